@@ -1,0 +1,19 @@
+#include "application/Entry.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
+
+Application* g_pRunningApplication = nullptr;
+
+void ShowErrorBox(const char* caption, const char* text)
+{
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    std::fflush(stderr);
+    if (std::getenv("CORVALIS_NO_MESSAGE_BOX") == nullptr)
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
+}
+
+void PrepareProcess()
+{
+}

@@ -1,0 +1,1 @@
+add_dependencies(test_e2e corvalis-intro)
