@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 #include <type_traits>
@@ -174,6 +175,13 @@ char* String::GetBuffer()
     return m_pBuffer;
 }
 
+bool String::Holds(const char* text) const
+{
+    // std::less gives a total order even for pointers into unrelated blocks.
+    std::less<const char*> before;
+    return m_pBuffer && text && !before(text, m_pBuffer) && before(text, m_pBuffer + m_nCapacity);
+}
+
 void String::Reserve(Int32U nCount)
 {
     Int32U nCapacity = GrownCapacity(m_nCapacity, nCount);
@@ -222,7 +230,7 @@ void String::Append(const char* text, int n)
     if (nNewCount > m_nCapacity)
     {
         // The text may live in our own buffer (appending a string to itself).
-        if (text >= m_pBuffer && text < m_pBuffer + m_nCapacity)
+        if (Holds(text))
         {
             std::ptrdiff_t offset = text - m_pBuffer;
             Reserve(nNewCount);
@@ -303,8 +311,7 @@ void String::ReplaceAll(const char* from, int fromLength, const char* to, int to
         return;
 
     // Either text may live in this string's buffer: work from private copies then.
-    if ((from >= m_pBuffer && from < m_pBuffer + m_nCapacity) ||
-        (to >= m_pBuffer && to < m_pBuffer + m_nCapacity))
+    if (Holds(from) || Holds(to))
     {
         String fromCopy(from, fromLength);
         String toCopy(to, toLength);
@@ -486,14 +493,13 @@ int String::ReverseFind(const char* sub, int start) const
         return -1;
     if (start == -1)
         start = nLength - 1;
-    // q is the candidate position of the last character of sub.
+    // q is the candidate position of the last character of sub; the loop stops before q - 1
+    // could become -1, which ReverseFind would read as "from the end".
     for (int q = ReverseFind(sub[nSub - 1], start); q >= nSub - 1; q = ReverseFind(sub[nSub - 1], q - 1))
     {
         const int p = q - (nSub - 1);
         if (std::memcmp(m_pBuffer + p, sub, static_cast<std::size_t>(nSub - 1)) == 0)
             return p;
-        if (q == 0)
-            break; // q - 1 would read as "from the end"
     }
     return -1;
 }
@@ -555,10 +561,12 @@ int String::ToInt() const
 
 String String::Format(const char* format, ...)
 {
+    if (!format)
+        return String();
     char text[1024];
     va_list args;
     va_start(args, format);
-    int n = std::vsnprintf(text, sizeof(text), format ? format : "", args);
+    int n = std::vsnprintf(text, sizeof(text), format, args);
     va_end(args);
     if (n < 0)
         n = 0;
@@ -624,7 +632,7 @@ String& String::operator=(String&& other) noexcept
 
 String& String::operator=(const char* text)
 {
-    if (text && m_pBuffer && text >= m_pBuffer && text < m_pBuffer + m_nCapacity)
+    if (Holds(text))
     {
         // Assigning a part of ourselves: move it to the front, no block needed.
         const Int32U nLength = static_cast<Int32U>(std::strlen(text));

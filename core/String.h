@@ -99,6 +99,8 @@ private:
     // included), keeping the current text.
     void Reserve(Int32U nCount);
     void Assign(const char* text, Int32U nLength);
+    // True when text points into this string's block.
+    bool Holds(const char* text) const;
     void ReplaceAll(const char* from, int fromLength, const char* to, int toLength);
     void ReleaseBuffer();
 
