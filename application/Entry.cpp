@@ -1,5 +1,7 @@
 #include "application/Entry.h"
 
+#include "display/RenderingAllocator.h"
+
 #include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
@@ -16,4 +18,5 @@ void ShowErrorBox(const char* caption, const char* text)
 
 void PrepareProcess()
 {
+    ConfigureAllocatorForRendering();
 }

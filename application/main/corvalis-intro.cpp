@@ -1,8 +1,8 @@
 // corvalis-intro: the program entry.
-#include "application/Application.h"
+#include "application/EngineApplication.h"
 #include "application/Entry.h"
 
 int main(int argc, char** argv)
 {
-    return RunApplicationMain<KernelApplication>(argc, argv);
+    return RunApplicationMain<EngineApplication>(argc, argv);
 }

@@ -5,7 +5,9 @@
 namespace {
 
 const char* kHelp = "\r\ncorvalis-intro command syntax\r\n"
-                    "\t-h, --help : Display this help\r\n";
+                    "\t-h, --help : Display this help\r\n"
+                    "\t-di, --devicesinfos : Display informations about devices\r\n"
+                    "\t-os, --os : Display informations about the OS\r\n";
 
 TEST(IntroCommandLine, HelpPrintsTheSyntaxAndExitsWithOne)
 {

@@ -81,3 +81,124 @@ inline std::string BinaryPath(const std::string& name)
 {
     return std::string(CORVALIS_BINARY_DIR) + "/" + name;
 }
+
+#include <chrono>
+#include <csignal>
+#include <poll.h>
+
+// A program started in the background whose standard output is read line by line while it
+// runs, so a test can wait for a sign of life and then act on it.
+class ChildProcess
+{
+public:
+    ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                 const std::vector<std::string>& env = {})
+    {
+        int outPipe[2];
+        if (pipe(outPipe) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0)
+        {
+            dup2(outPipe[1], 1);
+            close(outPipe[0]);
+            close(outPipe[1]);
+            for (const std::string& e : env)
+                putenv(const_cast<char*>(e.c_str()));
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(program.c_str()));
+            for (const std::string& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        close(outPipe[1]);
+        m_out = outPipe[0];
+    }
+
+    ~ChildProcess()
+    {
+        if (m_pid > 0 && !m_bReaped)
+        {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_out >= 0)
+            close(m_out);
+    }
+
+    // Reads output until a line equal to `line` arrives; false on timeout or end of output.
+    bool WaitForLine(const std::string& line, int milliseconds)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        for (;;)
+        {
+            size_t start = 0, end;
+            while ((end = m_buffer.find('\n', start)) != std::string::npos)
+            {
+                std::string current = m_buffer.substr(start, end - start);
+                start = end + 1;
+                m_lines.push_back(current);
+                if (current == line)
+                {
+                    m_buffer.erase(0, start);
+                    return true;
+                }
+            }
+            m_buffer.erase(0, start);
+            const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  deadline - std::chrono::steady_clock::now())
+                                                  .count());
+            if (left <= 0 || !ReadSome(left))
+                return false;
+        }
+    }
+
+    // Waits for the exit and returns the exit status as a signed byte, or -1000 when the program
+    // has not ended in time (it keeps running; the destructor kills it).
+    int Wait(int milliseconds)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            int status = 0;
+            pid_t r = waitpid(m_pid, &status, WNOHANG);
+            if (r == m_pid)
+            {
+                m_bReaped = true;
+                while (ReadSome(0))
+                {
+                }
+                WaitForLine("\x01", 0); // split what is left into lines
+                return WIFEXITED(status) ? static_cast<signed char>(WEXITSTATUS(status)) : -1000;
+            }
+            ReadSome(20);
+        }
+        return -1000;
+    }
+
+    // Every complete line read so far.
+    const std::vector<std::string>& GetLines() const { return m_lines; }
+    bool IsStarted() const { return m_pid > 0 && m_out >= 0; }
+
+private:
+    bool ReadSome(int milliseconds)
+    {
+        pollfd p = {m_out, POLLIN, 0};
+        if (poll(&p, 1, milliseconds) <= 0)
+            return false;
+        char chunk[4096];
+        ssize_t n = read(m_out, chunk, sizeof chunk);
+        if (n <= 0)
+            return false;
+        m_buffer.append(chunk, size_t(n));
+        return true;
+    }
+
+    pid_t m_pid = -1;
+    int m_out = -1;
+    bool m_bReaped = false;
+    std::string m_buffer;
+    std::vector<std::string> m_lines;
+};

@@ -1,0 +1,91 @@
+// engine-probe: an application on the engine layer alone, for whole-program tests. It loads for a
+// moment (the loading screen draws on the other thread meanwhile), runs frames until Escape or a
+// close request, and reports what happened on standard output.
+#include "application/EngineApplication.h"
+#include "application/Entry.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <epoxy/gl.h>
+#include <thread>
+
+namespace {
+
+class EngineProbe : public EngineApplication
+{
+public:
+    explicit EngineProbe(ArgumentList* arguments)
+        : EngineApplication(arguments), m_mainThread(std::this_thread::get_id())
+    {
+    }
+
+    void GetWindowConfiguration(WindowConfiguration& configuration) override
+    {
+        EngineApplication::GetWindowConfiguration(configuration);
+        configuration.SetTitle("Engine Probe");
+        configuration.SetSize(320, 240);
+    }
+
+    bool Load(LoadingProgress& progress) override
+    {
+        progress.SetTotal(10);
+        for (int i = 0; i < 10; ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            progress.Add(1);
+        }
+        return true;
+    }
+
+    void DrawLoading(LoadingProgress& progress) override
+    {
+        if (std::this_thread::get_id() != m_mainThread)
+            ++m_loadingFramesElsewhere;
+        glClearColor(progress.GetFraction(), 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ++m_loadingFrames;
+    }
+
+    void Frame() override
+    {
+        glClearColor(0.0f, 0.5f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (m_frames++ == 0)
+        {
+            std::printf("ready\n");
+            std::fflush(stdout);
+        }
+    }
+
+    void OnKey(const KeyboardEvent& event, int modifiers) override
+    {
+        std::printf("key %u %u\n", event.key, event.state);
+        std::fflush(stdout);
+        EngineApplication::OnKey(event, modifiers);
+    }
+
+    void Terminate() override
+    {
+        if (GetWindow())
+        {
+            std::printf("loading-frames %d\nloading-frames-elsewhere %d\nframes %d\n",
+                        m_loadingFrames.load(), m_loadingFramesElsewhere.load(), m_frames);
+            std::fflush(stdout);
+        }
+        EngineApplication::Terminate();
+    }
+
+private:
+    std::thread::id m_mainThread;
+    std::atomic<int> m_loadingFrames{0};
+    std::atomic<int> m_loadingFramesElsewhere{0};
+    int m_frames = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunApplicationMain<EngineProbe>(argc, argv);
+}

@@ -1,0 +1,290 @@
+#include "InputFixture.h"
+
+#include "core/Exception.h"
+#include "input/KeyTranslation.h"
+#include "input/KeyboardController.h"
+#include "input/MouseController.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+struct KeyStep
+{
+    SDL_Scancode scancode;
+    bool down;
+    Int32U key;
+    Int32U virtualKey;
+    Byte character;
+    Int32U modifiers; // after the event
+};
+
+constexpr bool Down = true;
+constexpr bool Up = false;
+
+const KeyStep s_keySteps[] = {
+    { SDL_SCANCODE_ESCAPE, Down, 1, 0x1B, 27, 0 },
+    { SDL_SCANCODE_ESCAPE, Up, 1, 0x1B, 27, 0 },
+    { SDL_SCANCODE_A, Down, 30, 'A', 'a', 0 },
+    { SDL_SCANCODE_A, Up, 30, 'A', 'a', 0 },
+    // Shift alone leaves nothing behind.
+    { SDL_SCANCODE_LSHIFT, Down, 42, 0x10, 0, 1 },
+    { SDL_SCANCODE_LSHIFT, Up, 42, 0x10, 0, 0 },
+    // Letters follow shift; other characters stay unshifted.
+    { SDL_SCANCODE_LSHIFT, Down, 42, 0x10, 0, 1 },
+    { SDL_SCANCODE_A, Down, 30, 'A', 'A', 1 },
+    { SDL_SCANCODE_1, Down, 2, '1', '1', 1 },
+    { SDL_SCANCODE_LSHIFT, Up, 42, 0x10, 0, 0 },
+    { SDL_SCANCODE_A, Up, 30, 'A', 'a', 0 },
+    { SDL_SCANCODE_RSHIFT, Down, 54, 0x10, 0, 1 },
+    { SDL_SCANCODE_Z, Down, 44, 'Z', 'Z', 1 },
+    { SDL_SCANCODE_RSHIFT, Up, 54, 0x10, 0, 0 },
+    { SDL_SCANCODE_Z, Up, 44, 'Z', 'z', 0 },
+    { SDL_SCANCODE_UP, Down, 200, 38, 0, 0 },
+    { SDL_SCANCODE_LEFT, Down, 203, 37, 0, 0 },
+    { SDL_SCANCODE_RIGHT, Down, 205, 39, 0, 0 },
+    { SDL_SCANCODE_DOWN, Down, 208, 40, 0, 0 },
+    { SDL_SCANCODE_KP_ENTER, Down, 156, 13, 13, 0 },
+    { SDL_SCANCODE_F1, Down, 59, 0x70, 0, 0 },
+    { SDL_SCANCODE_LCTRL, Down, 29, 0x11, 0, 2 },
+    { SDL_SCANCODE_LALT, Down, 56, 0x12, 0, 6 },
+    { SDL_SCANCODE_LSHIFT, Down, 42, 0x10, 0, 7 },
+    { SDL_SCANCODE_LCTRL, Up, 29, 0x11, 0, 5 },
+    { SDL_SCANCODE_LALT, Up, 56, 0x12, 0, 1 },
+    { SDL_SCANCODE_LSHIFT, Up, 42, 0x10, 0, 0 },
+    { SDL_SCANCODE_RCTRL, Down, 157, 0x11, 0, 2 },
+    { SDL_SCANCODE_RCTRL, Up, 157, 0x11, 0, 0 },
+    { SDL_SCANCODE_RALT, Down, 184, 0x12, 0, 4 },
+    { SDL_SCANCODE_RALT, Up, 184, 0x12, 0, 0 },
+};
+
+struct ReadKey
+{
+    Int32U state;
+    Int32U key;
+};
+
+std::vector<ReadKey> Drain(KeyboardController& keyboard)
+{
+    std::vector<ReadKey> keys;
+    KeyboardEvent event;
+    while (keyboard.ReadEvent(event))
+        keys.push_back({ event.state, event.key });
+    return keys;
+}
+
+} // namespace
+
+using KeyboardControllerTest = InputFixture;
+
+TEST_F(KeyboardControllerTest, TranslatesEachKeyEventAndTracksModifiers)
+{
+    KeyboardController keyboard(&m_window);
+    SetFocus(true);
+    ASSERT_TRUE(keyboard.IsAcquired());
+    KeyboardEvent event;
+    for (const KeyStep& step : s_keySteps)
+    {
+        SCOPED_TRACE(SDL_GetScancodeName(step.scancode) + std::string(step.down ? " down" : " up"));
+        PushKey(step.scancode, step.down);
+        ASSERT_TRUE(keyboard.ReadEvent(event));
+        EXPECT_EQ(event.state, step.down ? 0u : 1u);
+        EXPECT_EQ(event.key, step.key);
+        EXPECT_EQ(event.virtualKey, step.virtualKey);
+        EXPECT_EQ(event.character, step.character);
+        EXPECT_EQ(event.name, SDL_GetScancodeName(step.scancode));
+        EXPECT_EQ(keyboard.GetModifiers(), step.modifiers);
+        EXPECT_FALSE(keyboard.ReadEvent(event));
+    }
+    Pump();
+}
+
+TEST_F(KeyboardControllerTest, IgnoresRepeatsOtherWindowsAndUnknownKeys)
+{
+    KeyboardController keyboard(&m_window);
+    SetFocus(true);
+    PushKey(SDL_SCANCODE_A, Down);
+    PushKey(SDL_SCANCODE_A, Down, 0, 1);           // auto-repeat: the key's state did not change
+    PushKey(SDL_SCANCODE_B, Down, m_nId + 1000);   // another window's key
+    PushKey(SDL_SCANCODE_F24, Down);               // no set-1 code
+    PushKey(SDL_SCANCODE_A, Up);
+    const std::vector<ReadKey> keys = Drain(keyboard);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].key, 30u);
+    EXPECT_EQ(keys[0].state, 0u);
+    EXPECT_EQ(keys[1].key, 30u);
+    EXPECT_EQ(keys[1].state, 1u);
+    Pump();
+}
+
+TEST_F(KeyboardControllerTest, DeliversBufferedKeysInOrderAndLosesWhatOverflows)
+{
+    KeyboardController keyboard(&m_window);
+    SetFocus(true);
+    // 40 records into a 32-record buffer: the first 32 stay, the rest are lost.
+    const SDL_Scancode letters[] = { SDL_SCANCODE_A, SDL_SCANCODE_B, SDL_SCANCODE_C, SDL_SCANCODE_D,
+                                     SDL_SCANCODE_E, SDL_SCANCODE_F, SDL_SCANCODE_G, SDL_SCANCODE_H,
+                                     SDL_SCANCODE_I, SDL_SCANCODE_J };
+    std::vector<ReadKey> pushed;
+    for (int i = 0; i < 40; ++i)
+    {
+        const SDL_Scancode scancode = letters[i % 10];
+        const bool down = (i / 10) % 2 == 0;
+        PushKey(scancode, down);
+        pushed.push_back({ down ? 0u : 1u, TranslateScancode(scancode) });
+    }
+    std::vector<ReadKey> keys = Drain(keyboard);
+    ASSERT_EQ(keys.size(), KeyboardController::s_nBufferSize);
+    for (size_t i = 0; i < keys.size(); ++i)
+    {
+        EXPECT_EQ(keys[i].key, pushed[i].key) << i;
+        EXPECT_EQ(keys[i].state, pushed[i].state) << i;
+    }
+
+    // The buffer works again once read, also when records arrive between two reads.
+    PushKey(SDL_SCANCODE_ESCAPE, Down);
+    PushKey(SDL_SCANCODE_ESCAPE, Up);
+    KeyboardEvent event;
+    ASSERT_TRUE(keyboard.ReadEvent(event));
+    EXPECT_EQ(event.key, 1u);
+    PushKey(SDL_SCANCODE_SPACE, Down);
+    keys = Drain(keyboard);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].key, 1u);
+    EXPECT_EQ(keys[0].state, 1u);
+    EXPECT_EQ(keys[1].key, 57u);
+    Pump();
+}
+
+TEST_F(KeyboardControllerTest, LosingFocusUnacquiresUntilTheFocusComesBack)
+{
+    KeyboardController keyboard(&m_window);
+    // A hidden window has no focus: the device cannot be acquired and records nothing.
+    EXPECT_TRUE(keyboard.HasDevice());
+    EXPECT_FALSE(keyboard.IsAcquired());
+    PushKey(SDL_SCANCODE_Q, Down);
+    EXPECT_TRUE(Drain(keyboard).empty());
+
+    SetFocus(true);
+    EXPECT_TRUE(keyboard.IsAcquired());
+    PushKey(SDL_SCANCODE_LSHIFT, Down);
+    ASSERT_EQ(Drain(keyboard).size(), 1u);
+    EXPECT_EQ(keyboard.GetModifiers(), g_nModifierShift);
+
+    // SDL releases the held keys of a window just before it reports the focus loss.
+    PushKey(SDL_SCANCODE_LSHIFT, Up);
+    SetFocus(false);
+    EXPECT_FALSE(keyboard.IsAcquired());
+    PushKey(SDL_SCANCODE_W, Down);
+    KeyboardEvent event;
+    EXPECT_FALSE(keyboard.ReadEvent(event));
+    // The failed read tried to acquire again, in vain while in the background.
+    EXPECT_FALSE(keyboard.IsAcquired());
+    EXPECT_FALSE(keyboard.ReadEvent(event));
+
+    SetFocus(true);
+    EXPECT_TRUE(keyboard.IsAcquired());
+    PushKey(SDL_SCANCODE_E, Down);
+    // The release taken before the loss arrives; the key pressed in the background never does.
+    const std::vector<ReadKey> keys = Drain(keyboard);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].key, 42u);
+    EXPECT_EQ(keys[0].state, 1u);
+    EXPECT_EQ(keys[1].key, 18u);
+    EXPECT_EQ(keyboard.GetModifiers(), 0u);
+    Pump();
+}
+
+TEST_F(KeyboardControllerTest, CloseReleasesTheDevice)
+{
+    KeyboardController keyboard(&m_window);
+    MouseController mouse(&m_window);
+    SetFocus(true);
+    PushKey(SDL_SCANCODE_A, Down);
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    Pump();
+    EXPECT_FALSE(keyboard.HasDevice());
+    EXPECT_FALSE(mouse.HasDevice());
+    KeyboardEvent event;
+    EXPECT_FALSE(keyboard.ReadEvent(event));
+    // Focus changes after the close find no device.
+    SetFocus(true);
+    EXPECT_FALSE(keyboard.IsAcquired());
+    // No device holds the input system any more.
+    EXPECT_NO_THROW(DirectInput8Device::Instance().Release());
+}
+
+TEST_F(KeyboardControllerTest, WindowWithoutNativeWindowGivesNoDevice)
+{
+    Window window(&m_display);
+    DirectInput8Device::Instance().Release();
+    KeyboardController keyboard(&window);
+    MouseController mouse(&window);
+    EXPECT_FALSE(keyboard.HasDevice());
+    EXPECT_FALSE(mouse.HasDevice());
+    KeyboardEvent key;
+    EXPECT_FALSE(keyboard.ReadEvent(key));
+    EXPECT_EQ(key.state, 2u);
+    MouseEvent motion;
+    EXPECT_FALSE(mouse.ReadEvent(motion));
+    EXPECT_EQ(motion.type, 3u);
+    EXPECT_EQ(window.GetObserverCount(), 2u);
+}
+
+TEST(DirectInput8Device, CreateAndReleaseFollowTheDevicesThatHoldIt)
+{
+    DirectInput8DeviceContent& input = DirectInput8Device::Instance();
+    DisplayDevice display(String(""), true, 0, 0, DisplayMode(1024, 768, 60, 32));
+    Window window(&display);
+    window.Create(WindowConfiguration());
+
+    // Without the input system no device can be made; a failed controller leaves no link.
+    ASSERT_EQ(input.GetInterface(), nullptr);
+    try
+    {
+        KeyboardController keyboard(&window);
+        FAIL() << "keyboard made without an input system";
+    }
+    catch (const RunTimeException& e)
+    {
+        EXPECT_EQ(e.GetMessage(), "cannot create keyboard device");
+    }
+    try
+    {
+        MouseController mouse(&window);
+        FAIL() << "mouse made without an input system";
+    }
+    catch (const RunTimeException& e)
+    {
+        EXPECT_EQ(e.GetMessage(), "cannot create mouse device");
+    }
+    EXPECT_EQ(window.GetObserverCount(), 0u);
+
+    input.Create();
+    InputSystem* system = input.GetInterface();
+    ASSERT_NE(system, nullptr);
+    input.Create(); // a second call keeps the interface
+    EXPECT_EQ(input.GetInterface(), system);
+    {
+        KeyboardController keyboard(&window);
+        EXPECT_TRUE(keyboard.HasDevice());
+        try
+        {
+            input.Release();
+            FAIL() << "released while a device holds it";
+        }
+        catch (const RunTimeException& e)
+        {
+            EXPECT_EQ(e.GetMessage(), "cannot release DirectInput8 device");
+        }
+        EXPECT_EQ(input.GetInterface(), nullptr);
+        EXPECT_NO_THROW(input.Release()); // the field is clear: nothing left to do
+    }
+    // The last device gave the old system back; a new one starts cleanly.
+    input.Create();
+    EXPECT_NE(input.GetInterface(), nullptr);
+    EXPECT_NO_THROW(input.Release());
+    EXPECT_EQ(input.GetInterface(), nullptr);
+}

@@ -1,0 +1,418 @@
+// Music played through SDL's disk backend: what reaches the device, and the play clock.
+#include "SoundSupport.h"
+
+#include "sound/SoundManager.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+SoundDevice DefaultDevice()
+{
+    return SoundDevice(String("Default output"), true, 0);
+}
+} // namespace
+
+// The reference decode itself is what the synthesized signal should give: same length, no
+// encoder delay (best alignment at lag 0), within the codec's error.
+TEST(MusicFixture, ReferenceDecodeIsTheSignalWithoutEncoderDelay)
+{
+    const TestTrack& track = MakeTrack("ten.mp3", 44100, 2, 441000);
+    std::vector<int16_t> reference = DecodeReference(track.path);
+    ASSERT_EQ(reference.size(), track.signal.size());
+
+    auto correlation = [&](int lag) {
+        double sum = 0.0;
+        for (size_t i = 20000; i < 60000; ++i)
+            sum += double(reference[2 * (i + lag)]) * track.signal[2 * i];
+        return sum;
+    };
+    int bestLag = 0;
+    double best = correlation(0);
+    for (int lag = -1500; lag <= 1500; ++lag)
+        if (double c = correlation(lag); c > best)
+            best = c, bestLag = lag;
+    EXPECT_EQ(bestLag, 0);
+
+    double signal = 0.0, noise = 0.0;
+    for (size_t i = 0; i < reference.size(); ++i)
+    {
+        double d = double(reference[i]) - track.signal[i];
+        noise += d * d;
+        signal += double(track.signal[i]) * track.signal[i];
+    }
+    EXPECT_GT(10.0 * std::log10(signal / noise), 20.0);
+}
+
+// As fast as the disk backend can write: the whole track in well under a second, every
+// sample from the first one on, and the clock ends exactly on the track's length.
+TEST(MusicPlayback, TenSecondTrackReachesTheDeviceWholeAndFromSampleZero)
+{
+    const TestTrack& track = MakeTrack("ten.mp3", 44100, 2, 441000);
+    std::vector<int16_t> reference = DecodeReference(track.path);
+    ScratchFolder folder;
+    std::string recording = folder / "out.raw";
+    {
+        ScopedEnvironment env = DiskOutput(recording, "0");
+        SoundManagerContent& sound = SoundManager::Instance();
+        ASSERT_TRUE(sound.Initialize(DefaultDevice()));
+        EXPECT_STREQ(sound.GetOutputDriverName(), "disk");
+        Music* music = sound.CreateMusic(track.path.c_str());
+        ASSERT_NE(music, nullptr);
+        EXPECT_EQ(music->GetLength(), 441000u);
+
+        music->SetLoop(false);
+        Clock::time_point start = Clock::now();
+        music->Play();
+        music->SetVolume(1.0f);
+        Int32U last = 0;
+        bool monotonic = true;
+        bool ended = WaitForFastRecording(
+            [&] {
+                Int32U position = music->GetPosition();
+                monotonic = monotonic && position >= last;
+                last = position;
+                return position == 441000u;
+            },
+            recording);
+        double elapsed = Milliseconds(Clock::now() - start);
+        EXPECT_TRUE(ended) << "position " << last;
+        EXPECT_TRUE(monotonic);
+        EXPECT_LT(elapsed, 1000.0);
+        std::printf("10 s track played in %.1f ms\n", elapsed);
+        EXPECT_TRUE(music->IsPlaying());
+
+        sound.DestroyMusic(music);
+        sound.Shutdown();
+    }
+    int gaps = -1;
+    EXPECT_TRUE(RecordingIsTrack(ReadSamples(recording), reference.size(),
+                                 [&](size_t i) { return reference[i]; }, &gaps));
+    EXPECT_EQ(gaps, 0);
+}
+
+// Watches a recording of the disk backend grow: when each device buffer was written.
+class DeviceWatch
+{
+public:
+    explicit DeviceWatch(const std::string& path) : m_path(path), m_thread([this] { Run(); }) {}
+    ~DeviceWatch() { Stop(); }
+    void Stop()
+    {
+        if (m_thread.joinable())
+        {
+            m_bStop = true;
+            m_thread.join();
+        }
+    }
+
+    // False when the backend's own pacing around time was off: over the 500 ms before it, its
+    // rate differed from real time by more than 5%, or in the 100 ms before it (or at it) data
+    // reached the file more than half a buffer (11.6 ms) later than the sound written before
+    // lasts. The file grows in stdio-sized chunks (two buffers), each one due when the sound
+    // of the chunk before has played.
+    bool PacedAt(Clock::time_point time) const
+    {
+        const double halfBuffer = g_nRecordBlockFrames / 44.1 / 2.0; // ms
+        const Write* first = nullptr;
+        const Write* previous = nullptr;
+        double lastChunk = 0.0; // ms of sound in the last chunk
+        for (const Write& write : m_writes)
+        {
+            if (write.time > time)
+                break;
+            double age = Milliseconds(time - write.time);
+            if (age <= 500.0 && !first)
+                first = &write;
+            if (previous)
+            {
+                double gap = Milliseconds(write.time - previous->time);
+                if (age <= 100.0 && gap - lastChunk > halfBuffer)
+                    return false;
+                lastChunk = (write.frames - previous->frames) / 44.1;
+            }
+            previous = &write;
+        }
+        if (!first || !previous || previous == first)
+            return false;
+        if (Milliseconds(time - previous->time) - lastChunk > halfBuffer)
+            return false;
+        double real = Milliseconds(previous->time - first->time);
+        double played = (previous->frames - first->frames) / 44.1;
+        return real > 200.0 && std::fabs(played / real - 1.0) <= 0.05;
+    }
+
+private:
+    struct Write
+    {
+        Clock::time_point time;
+        double frames;
+    };
+
+    void Run()
+    {
+        double last = -1.0;
+        while (!m_bStop)
+        {
+            std::error_code error;
+            double frames = double(std::filesystem::file_size(m_path, error)) / 4.0;
+            if (!error && frames != last)
+            {
+                m_writes.push_back({Clock::now(), frames});
+                last = frames;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+    }
+
+    std::string m_path;
+    std::vector<Write> m_writes;
+    std::atomic<bool> m_bStop{false};
+    std::thread m_thread;
+};
+
+// Real time, polled at 60 Hz: the position never goes back, each step matches the real time
+// that passed within 2 ms, it holds during a pause and goes on from there, and what the device
+// got is the track with one silent gap.
+//
+// Tolerance for the backend's own pacing: the disk backend sleeps 23 ms per 1024-frame buffer
+// (23.2 ms of sound) plus its own work, so its raw count jumps a buffer at a time and drifts a
+// fraction of a percent from real time; the clock absorbs that (at most 1.5 ms of correction
+// per step). A clock locked to the device cannot also follow real time when the device itself
+// runs off pace, so steps are checked only while the backend kept within 5% of real time and
+// none of its buffers came late by more than half a buffer (DeviceWatch::PacedAt). On a quiet
+// machine that is every step; an overloaded one starves the backend's thread, and the number
+// of excused steps is printed.
+TEST(MusicPlayback, ClockIsSmoothMonotonicAndResumesAfterPause)
+{
+    const int frames = 3 * 44100;
+    const TestTrack& track = MakeTrack("three.mp3", 44100, 2, frames);
+    std::vector<int16_t> reference = DecodeReference(track.path);
+    ScratchFolder folder;
+    std::string recording = folder / "out.raw";
+
+    struct Poll
+    {
+        Clock::time_point time;
+        Int32U position;
+        bool playing;
+        bool firstAfterPlay;
+    };
+    std::vector<Poll> polls;
+    Int32U pausedAt = 0;
+    std::unique_ptr<DeviceWatch> watch;
+    {
+        ScopedEnvironment env = DiskOutput(recording);
+        SoundManagerContent& sound = SoundManager::Instance();
+        ASSERT_TRUE(sound.Initialize(DefaultDevice()));
+        Music* music = sound.CreateMusic(track.path.c_str());
+        ASSERT_NE(music, nullptr);
+        watch = std::make_unique<DeviceWatch>(recording);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // pace history
+
+        const auto frame = std::chrono::microseconds(16667);
+        Clock::time_point tick = Clock::now();
+        auto poll = [&](bool firstAfterPlay) {
+            tick += frame;
+            std::this_thread::sleep_until(tick);
+            polls.push_back({Clock::now(), music->GetPosition(), music->IsPlaying(), firstAfterPlay});
+        };
+
+        music->Play();
+        poll(true);
+        while (Milliseconds(polls.back().time - polls.front().time) < 1200.0)
+            poll(false);
+
+        music->Pause();
+        pausedAt = music->GetPosition();
+        for (int i = 0; i < 24; ++i) // 0.4 s
+            poll(false);
+
+        music->Play();
+        poll(true);
+        Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
+        while (polls.back().position < Int32U(frames) && Clock::now() < deadline)
+            poll(false);
+        watch->Stop();
+        sound.DestroyMusic(music);
+        sound.Shutdown();
+    }
+
+    ASSERT_EQ(polls.back().position, Int32U(frames));
+    double worst = 0.0;
+    int steps = 0, excused = 0;
+    for (size_t i = 1; i < polls.size(); ++i)
+    {
+        const Poll& a = polls[i - 1];
+        const Poll& b = polls[i];
+        ASSERT_GE(b.position, a.position) << "poll " << i;
+        if (!b.playing)
+        {
+            EXPECT_EQ(b.position, pausedAt) << "poll " << i << ": moved while paused";
+            continue;
+        }
+        double elapsed = Milliseconds(b.time - a.time);
+        double step = (b.position - a.position) / 44.1;
+        if (b.firstAfterPlay)
+        {
+            // Spans the moment the track (re)started: no more than the time that passed.
+            EXPECT_LE(step, elapsed + 2.0) << "poll " << i;
+            if (i > 1)
+            {
+                EXPECT_LE(b.position - pausedAt, Int32U(44.1 * (elapsed + 2.0)))
+                    << "the position jumped on resume";
+            }
+            continue;
+        }
+        if (a.position == Int32U(frames) || b.position == Int32U(frames))
+            continue; // the track ran out during this step
+        if (!watch->PacedAt(b.time))
+        {
+            ++excused;
+            continue;
+        }
+        EXPECT_NEAR(step, elapsed, 2.0) << "poll " << i;
+        worst = std::max(worst, std::fabs(step - elapsed));
+        ++steps;
+    }
+    std::printf("%d steps at 60 Hz, worst deviation from real time %.3f ms, %d steps excused "
+                "(backend off pace)\n",
+                steps, worst, excused);
+    EXPECT_GT(steps, 60);
+    EXPECT_GT(pausedAt, Int32U(0.5 * 44100));
+
+    int gaps = -1;
+    EXPECT_TRUE(RecordingIsTrack(ReadSamples(recording), reference.size(),
+                                 [&](size_t i) { return reference[i]; }, &gaps));
+    EXPECT_EQ(gaps, 1);
+}
+
+// A looping track restarts seamlessly (gapless at the seam too) and its position wraps.
+TEST(MusicPlayback, LoopRestartsWithoutAGap)
+{
+    const int frames = 10007; // not a whole number of device buffers
+    const TestTrack& track = MakeTrack("short.mp3", 44100, 2, frames);
+    std::vector<int16_t> reference = DecodeReference(track.path);
+    ASSERT_EQ(reference.size(), size_t(2 * frames));
+    ScratchFolder folder;
+    std::string recording = folder / "out.raw";
+    bool wrapped = false;
+    {
+        ScopedEnvironment env = DiskOutput(recording, "0");
+        SoundManagerContent& sound = SoundManager::Instance();
+        ASSERT_TRUE(sound.Initialize(DefaultDevice()));
+        Music* music = sound.CreateMusic(track.path.c_str());
+        ASSERT_NE(music, nullptr);
+        music->SetLoop(true);
+        music->Play();
+        Int32U last = 0;
+        Clock::time_point stop = Clock::now() + std::chrono::milliseconds(30);
+        while (Clock::now() < stop)
+        {
+            Int32U position = music->GetPosition();
+            EXPECT_LE(position, Int32U(frames));
+            wrapped = wrapped || position < last;
+            last = position;
+        }
+        music->Pause();
+        sound.DestroyMusic(music);
+        sound.Shutdown();
+    }
+    EXPECT_TRUE(wrapped);
+    int gaps = -1;
+    size_t consumed = 0;
+    EXPECT_TRUE(RecordingIsTrack(
+        ReadSamples(recording), SIZE_MAX,
+        [&](size_t i) { return reference[i % reference.size()]; }, &gaps, &consumed, true));
+    EXPECT_EQ(gaps, 0);
+    EXPECT_GT(consumed, 3 * reference.size());
+}
+
+// The volume scales the samples; until it applies the track plays at full volume.
+TEST(MusicPlayback, VolumeScalesTheOutput)
+{
+    const TestTrack& track = MakeTrack("half.mp3", 44100, 2, 22050);
+    std::vector<int16_t> reference = DecodeReference(track.path);
+    ScratchFolder folder;
+    std::string recording = folder / "out.raw";
+    {
+        ScopedEnvironment env = DiskOutput(recording); // real time: the volume lands early
+        SoundManagerContent& sound = SoundManager::Instance();
+        ASSERT_TRUE(sound.Initialize(DefaultDevice()));
+        Music* music = sound.CreateMusic(track.path.c_str());
+        ASSERT_NE(music, nullptr);
+        music->Play();
+        music->SetVolume(0.25f);
+        EXPECT_TRUE(WaitFor([&] { return music->GetPosition() == 22050u; }, std::chrono::seconds(5)));
+        sound.DestroyMusic(music);
+        sound.Shutdown();
+    }
+    std::vector<int16_t> recorded = ReadSamples(recording);
+    const size_t block = g_nRecordBlockFrames * 2;
+    size_t next = 0, full = 0, quarter = 0;
+    for (size_t b = 0; b < recorded.size() && next < reference.size(); b += block)
+    {
+        size_t end = std::min(recorded.size(), b + block);
+        if (std::all_of(recorded.begin() + b, recorded.begin() + end, [](int16_t s) { return s == 0; }))
+            continue;
+        bool isFull = quarter == 0, isQuarter = true;
+        for (size_t i = b; i < end; ++i)
+        {
+            int16_t want = next + (i - b) < reference.size() ? reference[next + (i - b)] : 0;
+            isFull = isFull && recorded[i] == want;
+            isQuarter = isQuarter && recorded[i] == int16_t(std::lrint(float(want) * 0.25f));
+        }
+        ASSERT_TRUE(isFull || isQuarter) << "block " << b / block;
+        (isFull ? full : quarter) += 1;
+        next += end - b;
+    }
+    EXPECT_GE(next, reference.size());
+    EXPECT_GE(quarter, 10u);
+    std::printf("%zu blocks at full volume, %zu at a quarter\n", full, quarter);
+}
+
+// Tracks at other rates, and mono tracks, play in stereo at the output rate; the position and
+// the length count samples of the track itself.
+TEST(MusicPlayback, PositionCountsSamplesAtTheTracksOwnRate)
+{
+    struct Case
+    {
+        const char* name;
+        int rate, channels, frames;
+    } cases[] = {{"mono48.mp3", 48000, 1, 48077}, {"stereo22.mp3", 22050, 2, 22111}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const TestTrack& track = MakeTrack(c.name, c.rate, c.channels, c.frames);
+        ScratchFolder folder;
+        std::string recording = folder / "out.raw";
+        ScopedEnvironment env = DiskOutput(recording, "0");
+        SoundManagerContent& sound = SoundManager::Instance();
+        ASSERT_TRUE(sound.Initialize(DefaultDevice()));
+        Music* music = sound.CreateMusic(track.path.c_str());
+        ASSERT_NE(music, nullptr);
+        EXPECT_EQ(music->GetLength(), Int32U(c.frames));
+        music->Play();
+        Int32U last = 0;
+        EXPECT_TRUE(WaitForFastRecording(
+            [&] {
+                Int32U position = music->GetPosition();
+                EXPECT_GE(position, last);
+                last = position;
+                return position == Int32U(c.frames);
+            },
+            recording))
+            << "position " << last;
+        sound.DestroyMusic(music);
+        sound.Shutdown();
+    }
+}
