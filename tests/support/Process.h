@@ -1,10 +1,14 @@
-// Runs a real program for whole-program tests and collects what it wrote and how it ended.
+// Runs real programs for whole-program tests: to completion with everything they wrote, or in the
+// background with their output read line by line while they run.
 #pragma once
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
-#include <sys/select.h>
+#include <poll.h>
 #include <string>
+#include <sys/select.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -16,7 +20,41 @@ struct ProcessResult
     std::string err;
 };
 
-// Runs program with the arguments (without a shell), extra "NAME=value" environment entries added.
+// Starts program with the arguments (no shell) and extra "NAME=value" environment entries, its
+// standard output on outFd and, when errFd is not -1, its standard error on errFd. The caller's
+// ends of the pipes (closeInChild) are closed in the child.
+inline pid_t SpawnProcess(const std::string& program, const std::vector<std::string>& args,
+                          const std::vector<std::string>& env, int outFd, int errFd,
+                          const std::vector<int>& closeInChild,
+                          const std::string& workingDirectory = "")
+{
+    pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    dup2(outFd, 1);
+    if (errFd >= 0)
+        dup2(errFd, 2);
+    for (int fd : closeInChild)
+        close(fd);
+    for (const std::string& e : env)
+        putenv(const_cast<char*>(e.c_str()));
+    if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0)
+        _exit(126);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
+
+inline int ExitCodeOf(int status)
+{
+    return WIFEXITED(status) ? static_cast<signed char>(WEXITSTATUS(status)) : -1000;
+}
+
+// Runs the program to its end and collects both outputs.
 inline ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                                 const std::vector<std::string>& env = {},
                                 const std::string& workingDirectory = "")
@@ -25,25 +63,8 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
     int outPipe[2], errPipe[2];
     if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
         return result;
-    pid_t pid = fork();
-    if (pid == 0)
-    {
-        dup2(outPipe[1], 1);
-        dup2(errPipe[1], 2);
-        close(outPipe[0]);
-        close(errPipe[0]);
-        for (const std::string& e : env)
-            putenv(const_cast<char*>(e.c_str()));
-        if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0)
-            _exit(126);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
+    pid_t pid = SpawnProcess(program, args, env, outPipe[1], errPipe[1],
+                             {outPipe[0], errPipe[0], outPipe[1], errPipe[1]}, workingDirectory);
     close(outPipe[1]);
     close(errPipe[1]);
     // Drain both pipes alternately so neither can fill up and block the child.
@@ -71,9 +92,9 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
     close(outPipe[0]);
     close(errPipe[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status))
-        result.exitCode = static_cast<signed char>(WEXITSTATUS(status));
+    if (pid > 0)
+        waitpid(pid, &status, 0);
+    result.exitCode = pid > 0 ? ExitCodeOf(status) : -1000;
     return result;
 }
 
@@ -82,12 +103,8 @@ inline std::string BinaryPath(const std::string& name)
     return std::string(CORVALIS_BINARY_DIR) + "/" + name;
 }
 
-#include <chrono>
-#include <csignal>
-#include <poll.h>
-
 // A program started in the background whose standard output is read line by line while it
-// runs, so a test can wait for a sign of life and then act on it.
+// runs, so a test can wait for a sign of life and then act on it. Standard error is inherited.
 class ChildProcess
 {
 public:
@@ -97,22 +114,7 @@ public:
         int outPipe[2];
         if (pipe(outPipe) != 0)
             return;
-        m_pid = fork();
-        if (m_pid == 0)
-        {
-            dup2(outPipe[1], 1);
-            close(outPipe[0]);
-            close(outPipe[1]);
-            for (const std::string& e : env)
-                putenv(const_cast<char*>(e.c_str()));
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(program.c_str()));
-            for (const std::string& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
+        m_pid = SpawnProcess(program, args, env, outPipe[1], -1, {outPipe[0], outPipe[1]});
         close(outPipe[1]);
         m_out = outPipe[0];
     }
@@ -128,29 +130,18 @@ public:
             close(m_out);
     }
 
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
     // Reads output until a line equal to `line` arrives; false on timeout or end of output.
     bool WaitForLine(const std::string& line, int milliseconds)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         for (;;)
         {
-            size_t start = 0, end;
-            while ((end = m_buffer.find('\n', start)) != std::string::npos)
-            {
-                std::string current = m_buffer.substr(start, end - start);
-                start = end + 1;
-                m_lines.push_back(current);
-                if (current == line)
-                {
-                    m_buffer.erase(0, start);
-                    return true;
-                }
-            }
-            m_buffer.erase(0, start);
-            const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                  deadline - std::chrono::steady_clock::now())
-                                                  .count());
-            if (left <= 0 || !ReadSome(left))
+            if (TakeLines(&line))
+                return true;
+            if (!ReadSome(MillisecondsUntil(deadline)))
                 return false;
         }
     }
@@ -160,33 +151,53 @@ public:
     int Wait(int milliseconds)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        while (std::chrono::steady_clock::now() < deadline)
+        do
         {
             int status = 0;
-            pid_t r = waitpid(m_pid, &status, WNOHANG);
-            if (r == m_pid)
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid)
             {
                 m_bReaped = true;
                 while (ReadSome(0))
                 {
                 }
-                WaitForLine("\x01", 0); // split what is left into lines
-                return WIFEXITED(status) ? static_cast<signed char>(WEXITSTATUS(status)) : -1000;
+                TakeLines(nullptr);
+                return ExitCodeOf(status);
             }
             ReadSome(20);
-        }
+        } while (MillisecondsUntil(deadline) > 0);
         return -1000;
     }
 
     // Every complete line read so far.
     const std::vector<std::string>& GetLines() const { return m_lines; }
-    bool IsStarted() const { return m_pid > 0 && m_out >= 0; }
 
 private:
+    static int MillisecondsUntil(std::chrono::steady_clock::time_point deadline)
+    {
+        return static_cast<int>(std::max<long long>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                   deadline - std::chrono::steady_clock::now()).count()));
+    }
+
+    // Moves complete lines from the buffer to the line list, stopping after `wanted` if given.
+    bool TakeLines(const std::string* wanted)
+    {
+        size_t start = 0, end;
+        bool found = false;
+        while (!found && (end = m_buffer.find('\n', start)) != std::string::npos)
+        {
+            m_lines.push_back(m_buffer.substr(start, end - start));
+            start = end + 1;
+            found = wanted && m_lines.back() == *wanted;
+        }
+        m_buffer.erase(0, start);
+        return found;
+    }
+
     bool ReadSome(int milliseconds)
     {
         pollfd p = {m_out, POLLIN, 0};
-        if (poll(&p, 1, milliseconds) <= 0)
+        if (m_out < 0 || poll(&p, 1, milliseconds) <= 0)
             return false;
         char chunk[4096];
         ssize_t n = read(m_out, chunk, sizeof chunk);
