@@ -61,6 +61,8 @@ TEST_F(EngineProgram, EscapeEndsTheLoopWithExitCodeOne)
     EXPECT_EQ(ValueOf(lines, "loading-frames-elsewhere"), ValueOf(lines, "loading-frames"))
         << "the loading screen must be drawn on the loading thread";
     EXPECT_GE(ValueOf(lines, "frames"), 1);
+    EXPECT_GT(ValueOf(lines, "start-allocations"), 0) << "the allocation counter counts nothing";
+    EXPECT_EQ(ValueOf(lines, "frame-allocations"), 0) << "warm frames must not allocate";
 }
 
 TEST_F(EngineProgram, ClosingTheWindowEndsTheLoopWithExitCodeOne)

@@ -1,16 +1,63 @@
 // engine-probe: an application on the engine layer alone, for whole-program tests. It loads for a
 // moment (the loading screen draws on the other thread meanwhile), runs frames until Escape or a
-// close request, and reports what happened on standard output.
+// close request, and reports what happened on standard output: "ready" once it has run its
+// warm-up and measured frames.
 #include "application/EngineApplication.h"
 #include "application/Entry.h"
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <epoxy/gl.h>
+#include <new>
 #include <thread>
 
 namespace {
+
+// Every C++ allocation of the process, to show that warm frames allocate nothing.
+std::atomic<long> g_allocations{0};
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+// Frames counted as warm-up, then frames measured for allocations.
+const int kWarmFrames = 30;
+const int kMeasuredFrames = 60;
 
 class EngineProbe : public EngineApplication
 {
@@ -51,9 +98,13 @@ public:
     {
         glClearColor(0.0f, 0.5f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        if (m_frames++ == 0)
+        ++m_frames;
+        if (m_frames == kWarmFrames)
+            m_allocationsWarm = g_allocations;
+        if (m_frames == kWarmFrames + kMeasuredFrames)
         {
-            std::printf("ready\n");
+            std::printf("start-allocations %ld\nframe-allocations %ld\nready\n", m_allocationsWarm,
+                        g_allocations - m_allocationsWarm);
             std::fflush(stdout);
         }
     }
@@ -81,6 +132,7 @@ private:
     std::atomic<int> m_loadingFrames{0};
     std::atomic<int> m_loadingFramesElsewhere{0};
     int m_frames = 0;
+    long m_allocationsWarm = 0;
 };
 
 } // namespace
