@@ -25,59 +25,60 @@ enum class EventOwner
     Other,        // anything else stays queued for whoever wants it
 };
 
-EventOwner Classify(const SDL_Event& event, Int32U& windowId)
+struct EventClass
 {
-    windowId = 0;
+    EventOwner owner;
+    Int32U windowId; // 0: the event names no window
+
+    // A window or input event of that window.
+    bool IsFor(Int32U id) const
+    {
+        return (owner == EventOwner::Window || owner == EventOwner::Input) && windowId == id;
+    }
+};
+
+EventClass Classify(const SDL_Event& event)
+{
     switch (event.type)
     {
     case SDL_WINDOWEVENT:
-        windowId = event.window.windowID;
-        return EventOwner::Window;
+        return { EventOwner::Window, event.window.windowID };
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        windowId = event.key.windowID;
-        return EventOwner::Input;
+        return { EventOwner::Input, event.key.windowID };
     case SDL_TEXTEDITING:
-        windowId = event.edit.windowID;
-        return EventOwner::Input;
+        return { EventOwner::Input, event.edit.windowID };
     case SDL_TEXTEDITING_EXT:
-        windowId = event.editExt.windowID;
-        return EventOwner::Input;
+        return { EventOwner::Input, event.editExt.windowID };
     case SDL_TEXTINPUT:
-        windowId = event.text.windowID;
-        return EventOwner::Input;
+        return { EventOwner::Input, event.text.windowID };
     case SDL_MOUSEMOTION:
-        windowId = event.motion.windowID;
-        return EventOwner::Input;
+        return { EventOwner::Input, event.motion.windowID };
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        windowId = event.button.windowID;
-        return EventOwner::Input;
+        return { EventOwner::Input, event.button.windowID };
     case SDL_MOUSEWHEEL:
-        windowId = event.wheel.windowID;
-        return EventOwner::Input;
+        return { EventOwner::Input, event.wheel.windowID };
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION:
-        windowId = event.tfinger.windowID;
-        return EventOwner::Input;
+        return { EventOwner::Input, event.tfinger.windowID };
     case SDL_DROPFILE:
     case SDL_DROPTEXT:
     case SDL_DROPBEGIN:
     case SDL_DROPCOMPLETE:
-        windowId = event.drop.windowID;
-        return EventOwner::Input;
+        return { EventOwner::Input, event.drop.windowID };
     case SDL_QUIT:
-        return EventOwner::Quit;
+        return { EventOwner::Quit, 0 };
     case SDL_DISPLAYEVENT:
     case SDL_KEYMAPCHANGED:
     case SDL_CLIPBOARDUPDATE:
     case SDL_LOCALECHANGED:
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-        return EventOwner::Housekeeping;
+        return { EventOwner::Housekeeping, 0 };
     default:
-        return EventOwner::Other;
+        return { EventOwner::Other, 0 };
     }
 }
 
@@ -107,19 +108,17 @@ struct EventTake
 int TakeOwnEvent(void* userdata, SDL_Event* event)
 {
     EventTake* take = static_cast<EventTake*>(userdata);
-    Int32U windowId = 0;
-    const EventOwner owner = Classify(*event, windowId);
+    const EventClass kind = Classify(*event);
     // Nobody would ever take these, and a full queue drops new events.
-    if (owner == EventOwner::Housekeeping || (owner == EventOwner::Input && windowId == 0))
+    if (kind.owner == EventOwner::Housekeeping ||
+        (kind.owner == EventOwner::Input && kind.windowId == 0))
     {
         FreeEventData(*event);
         return 0;
     }
     if (take->taken)
         return 1;
-    const bool own = (owner == EventOwner::Window || owner == EventOwner::Input) &&
-                     windowId == take->windowId;
-    if (!own && owner != EventOwner::Quit)
+    if (!kind.IsFor(take->windowId) && kind.owner != EventOwner::Quit)
         return 1;
     take->event = *event;
     take->taken = true;
@@ -129,9 +128,7 @@ int TakeOwnEvent(void* userdata, SDL_Event* event)
 int DropWindowEvents(void* userdata, SDL_Event* event)
 {
     const Int32U dead = *static_cast<const Int32U*>(userdata);
-    Int32U windowId = 0;
-    const EventOwner owner = Classify(*event, windowId);
-    if ((owner == EventOwner::Window || owner == EventOwner::Input) && windowId == dead)
+    if (Classify(*event).IsFor(dead))
     {
         FreeEventData(*event);
         return 0;

@@ -18,9 +18,19 @@ int SDLCALL WatchEvents(void* userdata, SDL_Event* event)
     return 1;
 }
 
-constexpr Int32 g_nPressed = 0x80;
 constexpr Int32U g_nRetryCount = 100;
 constexpr Int32U g_nRetryDelayMs = 20;
+
+DeviceResult RetryWhileInputLost(InputDevice& device, DeviceResult (InputDevice::*operation)())
+{
+    DeviceResult result = (device.*operation)();
+    for (Int32U retry = 0; result == DeviceResult::InputLost && retry < g_nRetryCount; ++retry)
+    {
+        SDL_Delay(g_nRetryDelayMs);
+        result = (device.*operation)();
+    }
+    return result;
+}
 
 } // namespace
 
@@ -211,7 +221,7 @@ void InputDevice::OnEvent(const SDL_Event& event)
         if (!m_bAcquired)
             return;
         ++m_nSequence;
-        Push(key, event.type == SDL_KEYDOWN ? g_nPressed : 0, event.key.timestamp);
+        Push(key, event.type == SDL_KEYDOWN ? DeviceRecord::s_nPressed : 0, event.key.timestamp);
         return;
     }
 
@@ -266,8 +276,8 @@ void InputDevice::OnEvent(const SDL_Event& event)
         if (!m_bAcquired)
             return;
         ++m_nSequence;
-        Push(g_nMouseOffsetButton0 + index, event.type == SDL_MOUSEBUTTONDOWN ? g_nPressed : 0,
-             event.button.timestamp);
+        const Int32 data = event.type == SDL_MOUSEBUTTONDOWN ? DeviceRecord::s_nPressed : 0;
+        Push(g_nMouseOffsetButton0 + index, data, event.button.timestamp);
         return;
     }
 
@@ -278,22 +288,10 @@ void InputDevice::OnEvent(const SDL_Event& event)
 
 DeviceResult AcquireWithRetries(InputDevice& device)
 {
-    DeviceResult result = device.Acquire();
-    for (Int32U retry = 0; result == DeviceResult::InputLost && retry < g_nRetryCount; ++retry)
-    {
-        SDL_Delay(g_nRetryDelayMs);
-        result = device.Acquire();
-    }
-    return result;
+    return RetryWhileInputLost(device, &InputDevice::Acquire);
 }
 
 DeviceResult UnacquireWithRetries(InputDevice& device)
 {
-    DeviceResult result = device.Unacquire();
-    for (Int32U retry = 0; result == DeviceResult::InputLost && retry < g_nRetryCount; ++retry)
-    {
-        SDL_Delay(g_nRetryDelayMs);
-        result = device.Unacquire();
-    }
-    return result;
+    return RetryWhileInputLost(device, &InputDevice::Unacquire);
 }

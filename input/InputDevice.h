@@ -17,6 +17,8 @@ union SDL_Event;
 // axes.
 struct DeviceRecord
 {
+    static constexpr Int32 s_nPressed = 0x80; // `data` of a pressed key or button
+
     Int32U offset = 0;
     Int32 data = 0;
     Int32U timeStamp = 0; // milliseconds, SDL ticks of the event

@@ -4,10 +4,7 @@
 
 #include "core/String.h"
 #include "core/Types.h"
-#include "input/InputDevice.h"
-#include "time/Observer.h"
-
-class Window;
+#include "input/BufferedController.h"
 
 // Bits of KeyboardController::GetModifiers.
 constexpr Int32U g_nModifierShift = 1;
@@ -23,36 +20,18 @@ struct KeyboardEvent
     Byte character = 0;    // the virtual key's character; letters lower-case unless shift is held
 };
 
-class KeyboardController : public Observer<Window>
+class KeyboardController : public BufferedController<32>
 {
 public:
-    static constexpr Int32U s_nBufferSize = 32;
-
-    // Attaches to the window and creates the device when the window exists on screen. Throws
-    // RunTimeException "cannot create keyboard device" when the input system is missing.
+    // Throws RunTimeException "cannot create keyboard device" when the input system is missing.
     explicit KeyboardController(Window* window);
-    ~KeyboardController() override;
 
     // The next buffered key event; false when there is none (also while unacquired).
     bool ReadEvent(KeyboardEvent& event);
 
     Int32U GetModifiers() const { return m_nModifiers; }
 
-    // FocusGained acquires the device, FocusLost unacquires it, Close releases it.
-    void Update(Window* window, void* argument) override;
-
-    Bool HasDevice() const { return m_pDevice != nullptr; }
-    Bool IsAcquired() const;
-
 private:
-    void CreateDevice();
-    void ReleaseDevice();
-
-    Window* m_pWindow;
-    InputDevice* m_pDevice = nullptr;
-    DeviceRecord m_records[s_nBufferSize];
-    Int32U m_nReadIndex = 0;
-    Int32U m_nFillCount = 0;
     Int32U m_nModifiers = 0;
     String m_keyNames[256];
     Int32U m_virtualKeys[256] = {};

@@ -4,10 +4,7 @@
 #pragma once
 
 #include "core/Types.h"
-#include "input/InputDevice.h"
-#include "time/Observer.h"
-
-class Window;
+#include "input/BufferedController.h"
 
 struct MouseEvent
 {
@@ -21,15 +18,11 @@ struct MouseEvent
     Int32 dz = 0;
 };
 
-class MouseController : public Observer<Window>
+class MouseController : public BufferedController<64>
 {
 public:
-    static constexpr Int32U s_nBufferSize = 64;
-
-    // Attaches to the window and creates the device when the window exists on screen. Throws
-    // RunTimeException "cannot create mouse device" when the input system is missing.
+    // Throws RunTimeException "cannot create mouse device" when the input system is missing.
     explicit MouseController(Window* window);
-    ~MouseController() override;
 
     // The next buffered mouse event; false when there is none (also while unacquired).
     bool ReadEvent(MouseEvent& event);
@@ -38,20 +31,6 @@ public:
     // count is 0 or more. Returns the new count.
     static Int32 ShowCursor(bool show);
 
-    // FocusGained acquires the device, FocusLost unacquires it, Close releases it.
-    void Update(Window* window, void* argument) override;
-
-    Bool HasDevice() const { return m_pDevice != nullptr; }
-    Bool IsAcquired() const;
-
 private:
-    void CreateDevice();
-    void ReleaseDevice();
-
-    Window* m_pWindow;
-    InputDevice* m_pDevice = nullptr;
-    DeviceRecord m_records[s_nBufferSize];
-    Int32U m_nReadIndex = 0;
-    Int32U m_nFillCount = 0;
     Int32 m_nWheel = 0;
 };

@@ -5,19 +5,14 @@
 #include "display/VideoSubsystem.h"
 #include "display/Window.h"
 #include "XHelpers.h"
+#include "support/XServer.h"
 
 #include <SDL2/SDL.h>
 
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
 #include <functional>
-#include <poll.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 inline std::string CurrentVideoDriver()
@@ -31,80 +26,16 @@ inline std::string CurrentVideoDriver()
 
 inline bool IsX11Driver() { return CurrentVideoDriver() == "x11"; }
 
-// An Xvfb of its own on a free display (Xvfb -displayfd), made the process's DISPLAY while it
-// lives and stopped by its process id. SDL video must be down when it starts and ends, since
-// SDL reads DISPLAY when video starts.
-class PrivateXServer
+// An X server of the test's own, the process's DISPLAY while it lives. SDL video must be down
+// when it starts and ends, since SDL reads DISPLAY when video starts.
+struct PrivateXServer
 {
-public:
-    explicit PrivateXServer(const std::string& screen)
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        m_pid = fork();
-        if (m_pid == 0)
-        {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd wait = { fds[0], POLLIN, 0 };
-        while (m_pid > 0 && poll(&wait, 1, 20000) > 0)
-        {
-            char c = 0;
-            if (read(fds[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        close(fds[0]);
-        if (number.empty())
-            return;
-        const char* previous = std::getenv("DISPLAY");
-        m_bHadDisplay = previous != nullptr;
-        if (previous)
-            m_previousDisplay = previous;
-        m_display = ":" + number;
-        // Xvfb names its display before it lets clients in.
-        if (!WaitForXServer(m_display.c_str(), 10000))
-        {
-            m_display.clear();
-            return;
-        }
-        setenv("DISPLAY", m_display.c_str(), 1);
-    }
+    explicit PrivateXServer(const std::string& screen) : server(screen), display(server) {}
 
-    ~PrivateXServer()
-    {
-        if (!m_display.empty())
-        {
-            if (m_bHadDisplay)
-                setenv("DISPLAY", m_previousDisplay.c_str(), 1);
-            else
-                unsetenv("DISPLAY");
-        }
-        if (m_pid > 0)
-        {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
+    bool IsRunning() const { return server.IsRunning(); }
 
-    bool IsRunning() const { return !m_display.empty(); }
-    const std::string& GetDisplay() const { return m_display; }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_display;
-    std::string m_previousDisplay;
-    bool m_bHadDisplay = false;
+    XServer server;
+    ScopedDisplay display;
 };
 
 struct RecordedEvent

@@ -6,9 +6,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <chrono>
-#include <thread>
-
 namespace
 {
 bool GetX11(SDL_Window* window, std::string& displayName, ::Window& xwindow)
@@ -43,21 +40,6 @@ struct Client
     }
 };
 } // namespace
-
-bool WaitForXServer(const char* displayName, int milliseconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    do
-    {
-        if (Display* display = XOpenDisplay(displayName))
-        {
-            XCloseDisplay(display);
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    } while (std::chrono::steady_clock::now() < end);
-    return false;
-}
 
 unsigned long GetXWindowId(SDL_Window* window)
 {

@@ -8,9 +8,6 @@
 
 struct SDL_Window;
 
-// Waits until the X server of the display accepts a client; false when it did not in time.
-bool WaitForXServer(const char* displayName, int milliseconds);
-
 unsigned long GetXWindowId(SDL_Window* window);
 
 // Sends WM_DELETE_WINDOW, as a window manager's close button does.

@@ -24,13 +24,21 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& wanted)
     return std::find(lines.begin(), lines.end(), wanted) != lines.end();
 }
 
+// The visible window with this title: the engine may replace its hidden first window when it sets
+// the pixel format, so only the shown one counts. xdotool can fail when a window vanishes while it
+// searches, hence the retries; the timeout covers a program that never shows a window.
 unsigned long FindWindow(const XServer& x, const std::string& title)
 {
-    // --sync waits for the window to appear; the timeout covers a program that never shows one.
-    ProcessResult r = RunProcess("/usr/bin/timeout", {"60", "xdotool", "search", "--sync", "--name",
-                                                      "^" + title + "$"},
-                                 {"DISPLAY=" + x.GetDisplay()});
-    return std::strtoul(r.out.c_str(), nullptr, 10);
+    for (int attempt = 0; attempt < 30; ++attempt)
+    {
+        ProcessResult r = RunProcess("/usr/bin/timeout",
+                                     {"10", "xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                      "^" + title + "$"},
+                                     {"DISPLAY=" + x.GetDisplay()});
+        if (unsigned long id = std::strtoul(r.out.c_str(), nullptr, 10))
+            return id;
+    }
+    return 0;
 }
 
 class EngineProgram : public ::testing::Test

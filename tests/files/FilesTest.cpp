@@ -21,27 +21,12 @@ const std::vector<ZipEntry> g_entries = {
     {"shaders/glow.vert", "void main() {}"},
 };
 
-std::string ScratchFolder()
-{
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string label = std::string(test->test_suite_name()) + "." + test->name();
-    for (char& c : label)
-        if (c == '/')
-            c = '_';
-    return MakeScratchFolder(CORVALIS_BINARY_DIR "/test-tmp/files", label);
-}
+std::string ScratchFolder() { return MakeTestScratchFolder(CORVALIS_BINARY_DIR "/test-tmp/files"); }
 
 // The same entries as a folder tree and as the archive data/data.wdt.
 std::string WriteStore(const std::string& scratch, bool archive)
 {
-    if (archive)
-    {
-        WriteZip(scratch + "/data/data.wdt", g_entries);
-        return scratch + "/data/data.wdt";
-    }
-    for (const ZipEntry& entry : g_entries)
-        WriteBytes(scratch + "/tree/" + entry.name, entry.data);
-    return scratch + "/tree";
+    return WriteEntries(g_entries, archive, scratch + "/data/data.wdt", scratch + "/tree");
 }
 
 std::string ReadAll(File& file)
@@ -58,20 +43,6 @@ std::string ReadAll(File& file)
     return text.substr(0, size_t(total));
 }
 
-template <class E, class F>
-std::string MessageOf(F&& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const E& error)
-    {
-        return error.GetMessage().GetBuffer();
-    }
-    return "<nothing thrown>";
-}
-
 class StoreTest : public testing::TestWithParam<bool>
 {
 protected:
@@ -85,9 +56,7 @@ protected:
     std::string path;
 };
 
-INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info)
-                         { return info.param ? "Archive" : "Folder"; });
+INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, testing::Values(false, true), BackendName);
 
 TEST_P(StoreTest, FindFileMatchesTheWholeNameCaseSensitively)
 {

@@ -1,7 +1,8 @@
-// A hidden window on the test's own X server, the input system, and helpers that feed SDL
-// synthetic events. SDL_PushEvent runs the event watches, so the controllers see these events
-// exactly as they see real ones. A hidden window never receives the real keyboard focus, so only
-// the pushed focus events decide whether the devices may be acquired.
+// A window on the test's own X server, the input system, and helpers that feed SDL synthetic
+// events. SDL_PushEvent runs the event watches, so the controllers see these events exactly as
+// they see real ones. The window stays hidden unless a test shows it: a hidden window never
+// receives the real keyboard focus, so only the pushed focus events decide whether the devices
+// may be acquired.
 #pragma once
 
 #include "display/DisplayDevice.h"

@@ -5,6 +5,7 @@
 #include "input/KeyboardController.h"
 #include "input/MouseController.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -64,15 +65,38 @@ struct ReadKey
 {
     Int32U state;
     Int32U key;
+
+    bool operator==(const ReadKey&) const = default;
 };
 
-std::vector<ReadKey> Drain(KeyboardController& keyboard)
+void PrintTo(const ReadKey& read, std::ostream* out)
 {
-    std::vector<ReadKey> keys;
+    *out << (read.state == 0 ? "down " : "up ") << read.key;
+}
+
+using Keys = std::vector<ReadKey>;
+
+Keys Drain(KeyboardController& keyboard)
+{
+    Keys keys;
     KeyboardEvent event;
     while (keyboard.ReadEvent(event))
         keys.push_back({ event.state, event.key });
     return keys;
+}
+
+template<class Action>
+void ExpectRunTimeException(const Action& action, const char* message)
+{
+    try
+    {
+        action();
+        ADD_FAILURE() << "no exception, expected \"" << message << "\"";
+    }
+    catch (const RunTimeException& e)
+    {
+        EXPECT_EQ(e.GetMessage(), message);
+    }
 }
 
 } // namespace
@@ -110,12 +134,7 @@ TEST_F(KeyboardControllerTest, IgnoresRepeatsOtherWindowsAndUnknownKeys)
     PushKey(SDL_SCANCODE_B, Down, m_nId + 1000);   // another window's key
     PushKey(SDL_SCANCODE_F24, Down);               // no set-1 code
     PushKey(SDL_SCANCODE_A, Up);
-    const std::vector<ReadKey> keys = Drain(keyboard);
-    ASSERT_EQ(keys.size(), 2u);
-    EXPECT_EQ(keys[0].key, 30u);
-    EXPECT_EQ(keys[0].state, 0u);
-    EXPECT_EQ(keys[1].key, 30u);
-    EXPECT_EQ(keys[1].state, 1u);
+    EXPECT_EQ(Drain(keyboard), (Keys { { 0, 30 }, { 1, 30 } }));
     Pump();
 }
 
@@ -127,7 +146,7 @@ TEST_F(KeyboardControllerTest, DeliversBufferedKeysInOrderAndLosesWhatOverflows)
     const SDL_Scancode letters[] = { SDL_SCANCODE_A, SDL_SCANCODE_B, SDL_SCANCODE_C, SDL_SCANCODE_D,
                                      SDL_SCANCODE_E, SDL_SCANCODE_F, SDL_SCANCODE_G, SDL_SCANCODE_H,
                                      SDL_SCANCODE_I, SDL_SCANCODE_J };
-    std::vector<ReadKey> pushed;
+    Keys pushed;
     for (int i = 0; i < 40; ++i)
     {
         const SDL_Scancode scancode = letters[i % 10];
@@ -135,13 +154,8 @@ TEST_F(KeyboardControllerTest, DeliversBufferedKeysInOrderAndLosesWhatOverflows)
         PushKey(scancode, down);
         pushed.push_back({ down ? 0u : 1u, TranslateScancode(scancode) });
     }
-    std::vector<ReadKey> keys = Drain(keyboard);
-    ASSERT_EQ(keys.size(), KeyboardController::s_nBufferSize);
-    for (size_t i = 0; i < keys.size(); ++i)
-    {
-        EXPECT_EQ(keys[i].key, pushed[i].key) << i;
-        EXPECT_EQ(keys[i].state, pushed[i].state) << i;
-    }
+    pushed.resize(KeyboardController::s_nBufferSize);
+    EXPECT_EQ(Drain(keyboard), pushed);
 
     // The buffer works again once read, also when records arrive between two reads.
     PushKey(SDL_SCANCODE_ESCAPE, Down);
@@ -150,11 +164,7 @@ TEST_F(KeyboardControllerTest, DeliversBufferedKeysInOrderAndLosesWhatOverflows)
     ASSERT_TRUE(keyboard.ReadEvent(event));
     EXPECT_EQ(event.key, 1u);
     PushKey(SDL_SCANCODE_SPACE, Down);
-    keys = Drain(keyboard);
-    ASSERT_EQ(keys.size(), 2u);
-    EXPECT_EQ(keys[0].key, 1u);
-    EXPECT_EQ(keys[0].state, 1u);
-    EXPECT_EQ(keys[1].key, 57u);
+    EXPECT_EQ(Drain(keyboard), (Keys { { 1, 1 }, { 0, 57 } }));
     Pump();
 }
 
@@ -170,7 +180,7 @@ TEST_F(KeyboardControllerTest, LosingFocusUnacquiresUntilTheFocusComesBack)
     SetFocus(true);
     EXPECT_TRUE(keyboard.IsAcquired());
     PushKey(SDL_SCANCODE_LSHIFT, Down);
-    ASSERT_EQ(Drain(keyboard).size(), 1u);
+    EXPECT_EQ(Drain(keyboard), (Keys { { 0, 42 } }));
     EXPECT_EQ(keyboard.GetModifiers(), g_nModifierShift);
 
     // SDL releases the held keys of a window just before it reports the focus loss.
@@ -188,11 +198,7 @@ TEST_F(KeyboardControllerTest, LosingFocusUnacquiresUntilTheFocusComesBack)
     EXPECT_TRUE(keyboard.IsAcquired());
     PushKey(SDL_SCANCODE_E, Down);
     // The release taken before the loss arrives; the key pressed in the background never does.
-    const std::vector<ReadKey> keys = Drain(keyboard);
-    ASSERT_EQ(keys.size(), 2u);
-    EXPECT_EQ(keys[0].key, 42u);
-    EXPECT_EQ(keys[0].state, 1u);
-    EXPECT_EQ(keys[1].key, 18u);
+    EXPECT_EQ(Drain(keyboard), (Keys { { 1, 42 }, { 0, 18 } }));
     EXPECT_EQ(keyboard.GetModifiers(), 0u);
     Pump();
 }
@@ -242,24 +248,9 @@ TEST(DirectInput8Device, CreateAndReleaseFollowTheDevicesThatHoldIt)
 
     // Without the input system no device can be made; a failed controller leaves no link.
     ASSERT_EQ(input.GetInterface(), nullptr);
-    try
-    {
-        KeyboardController keyboard(&window);
-        FAIL() << "keyboard made without an input system";
-    }
-    catch (const RunTimeException& e)
-    {
-        EXPECT_EQ(e.GetMessage(), "cannot create keyboard device");
-    }
-    try
-    {
-        MouseController mouse(&window);
-        FAIL() << "mouse made without an input system";
-    }
-    catch (const RunTimeException& e)
-    {
-        EXPECT_EQ(e.GetMessage(), "cannot create mouse device");
-    }
+    ExpectRunTimeException([&] { KeyboardController keyboard(&window); },
+                           "cannot create keyboard device");
+    ExpectRunTimeException([&] { MouseController mouse(&window); }, "cannot create mouse device");
     EXPECT_EQ(window.GetObserverCount(), 0u);
 
     input.Create();
@@ -270,15 +261,7 @@ TEST(DirectInput8Device, CreateAndReleaseFollowTheDevicesThatHoldIt)
     {
         KeyboardController keyboard(&window);
         EXPECT_TRUE(keyboard.HasDevice());
-        try
-        {
-            input.Release();
-            FAIL() << "released while a device holds it";
-        }
-        catch (const RunTimeException& e)
-        {
-            EXPECT_EQ(e.GetMessage(), "cannot release DirectInput8 device");
-        }
+        ExpectRunTimeException([&] { input.Release(); }, "cannot release DirectInput8 device");
         EXPECT_EQ(input.GetInterface(), nullptr);
         EXPECT_NO_THROW(input.Release()); // the field is clear: nothing left to do
     }

@@ -1,16 +1,11 @@
 // Input from the X server itself: a shown, focused window, with keys and pointer motion sent by
 // xdotool.
+#include "InputFixture.h"
 #include "X11Window.h"
 
-#include "display/DisplayDevice.h"
-#include "display/Window.h"
-#include "input/DirectInput8Device.h"
 #include "input/KeyboardController.h"
 #include "input/MouseController.h"
 #include "support/Process.h"
-
-#include <SDL.h>
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -19,29 +14,9 @@
 namespace
 {
 
-class RealInputTest : public ::testing::Test
+class RealInputTest : public InputFixture
 {
 protected:
-    RealInputTest()
-        : m_display(String(""), true, 0, 0, DisplayMode(1024, 768, 60, 32)), m_window(&m_display)
-    {
-    }
-
-    void SetUp() override
-    {
-        DirectInput8Device::Instance().Create();
-        WindowConfiguration configuration;
-        configuration.SetSize(320, 240);
-        m_window.Create(configuration);
-        ASSERT_NE(m_window.GetNativeId(), 0u);
-    }
-
-    void TearDown() override
-    {
-        m_window.Destroy();
-        DirectInput8Device::Instance().Release();
-    }
-
     // Shows and focuses the window as the engine does, after the controllers exist.
     void ShowAndFocus(const std::function<bool()>& ready)
     {
@@ -56,18 +31,13 @@ protected:
         const Uint32 start = SDL_GetTicks();
         while (SDL_GetTicks() - start < milliseconds)
         {
-            while (m_window.PumpMessage())
-            {
-            }
+            Pump();
             if (condition())
                 return true;
             SDL_Delay(5);
         }
         return false;
     }
-
-    DisplayDevice m_display;
-    Window m_window;
 };
 
 } // namespace
@@ -77,7 +47,7 @@ TEST_F(RealInputTest, EscapeSentToTheWindowArrivesAsScanCodeOne)
     KeyboardController keyboard(&m_window);
     ShowAndFocus([&] { return keyboard.IsAcquired(); });
 
-    const unsigned long xid = GetX11WindowId(m_window.GetNativeId());
+    const unsigned long xid = GetX11WindowId(m_nId);
     ASSERT_NE(xid, 0ul);
     const ProcessResult sent =
         RunProcess("/usr/bin/xdotool", { "key", "--window", std::to_string(xid), "Escape" });
@@ -117,9 +87,8 @@ TEST_F(RealInputTest, AnotherWindowTakingTheFocusUnacquiresTheKeyboard)
     }));
 
     // The key goes to the focused window now; ours reads nothing and cannot re-acquire.
-    const ProcessResult sent = RunProcess(
-        "/usr/bin/xdotool",
-        { "key", "--window", std::to_string(GetX11WindowId(m_window.GetNativeId())), "a" });
+    const std::string xid = std::to_string(GetX11WindowId(m_nId));
+    const ProcessResult sent = RunProcess("/usr/bin/xdotool", { "key", "--window", xid, "a" });
     ASSERT_EQ(sent.exitCode, 0) << sent.err;
     KeyboardEvent event;
     EXPECT_FALSE(PumpUntil([&] {
@@ -135,7 +104,7 @@ TEST_F(RealInputTest, CursorPositionIsInClientPixels)
 {
     MouseController mouse(&m_window);
     ShowAndFocus([&] { return mouse.IsAcquired(); });
-    const std::string xid = std::to_string(GetX11WindowId(m_window.GetNativeId()));
+    const std::string xid = std::to_string(GetX11WindowId(m_nId));
 
     // The pointer starts in the middle of the screen, inside the centred window.
     const struct
@@ -161,7 +130,7 @@ TEST_F(RealInputTest, CursorPositionIsInClientPixels)
 
     // Read after the pointer left the window, a record reports where the cursor is now, in
     // the same client coordinates.
-    SDL_Window* native = SDL_GetWindowFromID(m_window.GetNativeId());
+    SDL_Window* native = SDL_GetWindowFromID(m_nId);
     int left = 0, top = 0;
     SDL_GetWindowPosition(native, &left, &top);
     ASSERT_GT(left, 10);

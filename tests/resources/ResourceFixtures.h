@@ -38,12 +38,7 @@ inline std::shared_ptr<Texture> MakeTestTexture(DecodedImage& image)
 
 inline std::string TestScratchFolder()
 {
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string label = std::string(test->test_suite_name()) + "." + test->name();
-    for (char& c : label)
-        if (c == '/')
-            c = '_';
-    return MakeScratchFolder(CORVALIS_BINARY_DIR "/test-tmp/resources", label);
+    return MakeTestScratchFolder(CORVALIS_BINARY_DIR "/test-tmp/resources");
 }
 
 // Named files written both into <scratch>/tree/ and into <scratch>/data.wdt.
@@ -58,36 +53,10 @@ public:
     // The folder or the archive, written with every entry added so far.
     std::string Write(bool archive) const
     {
-        if (archive)
-        {
-            WriteZip(m_scratch + "/data.wdt", m_entries);
-            return m_scratch + "/data.wdt";
-        }
-        for (const ZipEntry& entry : m_entries)
-            WriteBytes(m_scratch + "/tree/" + entry.name, entry.data);
-        return m_scratch + "/tree";
+        return WriteEntries(m_entries, archive, m_scratch + "/data.wdt", m_scratch + "/tree");
     }
 
 private:
     std::string m_scratch;
     std::vector<ZipEntry> m_entries;
 };
-
-inline std::string BackendName(const testing::TestParamInfo<bool>& info)
-{
-    return info.param ? "Archive" : "Folder";
-}
-
-template <class E, class F>
-std::string MessageOf(F&& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const E& error)
-    {
-        return error.GetMessage().GetBuffer();
-    }
-    return "<nothing thrown>";
-}

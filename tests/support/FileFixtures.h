@@ -1,7 +1,9 @@
 // Fixture files for tests of the file and resource layers: scratch folders under the build
-// tree, raw files and zip archives written with minizip's zip API.
+// tree, raw files and zip archives written with minizip's zip API, stores holding the same
+// entries as a folder or as an archive, and the message of an expected engine exception.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <minizip/zip.h>
 
 #include <filesystem>
@@ -27,6 +29,17 @@ inline std::string MakeScratchFolder(const std::string& root, const std::string&
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder.string();
+}
+
+// An empty folder <root>/<suite>.<test> for the running test ('/' of parameterised names as '_').
+inline std::string MakeTestScratchFolder(const std::string& root)
+{
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string label = std::string(test->test_suite_name()) + "." + test->name();
+    for (char& c : label)
+        if (c == '/')
+            c = '_';
+    return MakeScratchFolder(root, label);
 }
 
 inline void WriteBytes(const std::string& path, const std::string& data)
@@ -67,6 +80,42 @@ inline void WriteZip(const std::string& path, const std::vector<ZipEntry>& entri
     }
     if (zipClose(zip, nullptr) != ZIP_OK)
         throw std::runtime_error("cannot close " + path);
+}
+
+// The entries as the archive at archivePath, or else as files below folder; returns the path
+// written, for a Directory over it.
+inline std::string WriteEntries(const std::vector<ZipEntry>& entries, bool archive,
+                                const std::string& archivePath, const std::string& folder)
+{
+    if (archive)
+    {
+        WriteZip(archivePath, entries);
+        return archivePath;
+    }
+    for (const ZipEntry& entry : entries)
+        WriteBytes(folder + "/" + entry.name, entry.data);
+    return folder;
+}
+
+// Names the cases of a suite run over both stores (parameter true: the archive).
+inline std::string BackendName(const testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "Archive" : "Folder";
+}
+
+// The message of the E that action throws, or "<nothing thrown>".
+template <class E, class F>
+std::string MessageOf(F&& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const E& error)
+    {
+        return error.GetMessage().GetBuffer();
+    }
+    return "<nothing thrown>";
 }
 
 // Changes the working directory for one scope.

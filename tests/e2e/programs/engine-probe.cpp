@@ -77,11 +77,16 @@ public:
     bool Load(LoadingProgress& progress) override
     {
         progress.SetTotal(10);
-        for (int i = 0; i < 10; ++i)
+        for (int i = 0; i < 9; ++i)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
             progress.Add(1);
         }
+        // On a busy machine the loading thread may start late: give it the time to draw once,
+        // so that the report says whether it draws at all.
+        for (int wait = 0; wait < 1000 && m_loadingFrames == 0; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        progress.Add(1);
         return true;
     }
 
