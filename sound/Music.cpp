@@ -66,7 +66,8 @@ mpg123_handle* OpenDecoder(const char* path, bool toOutput)
 Music::Music(SoundSystem* system, const char* path)
     : m_pSystem(system), m_pSound(nullptr), m_pChannel(nullptr), m_bPlaying(false),
       m_bLoop(false), m_nOutputLength(0), m_nTrackLength(0), m_nTrackRate(g_nSoundOutputRate),
-      m_fClock(0.0), m_nClockTime(0), m_nHeldPosition(0), m_pPrevious(nullptr),
+      m_fClock(0.0), m_nClockTime(0), m_bAwaitingDevice(false), m_nHeldPosition(0),
+      m_pPrevious(nullptr),
       m_pNext(nullptr)
 {
     struct stat info;
@@ -132,16 +133,13 @@ void Music::Play()
     m_bPlaying = true;
     if (!m_pSystem || !m_pSystem->device || !m_pSound)
         return;
+    if (m_pChannel && m_nClockTime != 0)
+        return; // already running
+    DeviceLock lock(m_pSystem->device);
     if (m_pChannel)
-    {
-        if (m_nClockTime != 0)
-            return; // already running
-        DeviceLock lock(m_pSystem->device);
         m_pChannel->paused = false;
-    }
     else
     {
-        DeviceLock lock(m_pSystem->device);
         for (SoundChannel& channel : m_pSystem->channels)
         {
             if (channel.decoder)
@@ -156,8 +154,11 @@ void Music::Play()
             return; // every channel is taken
         m_fClock = 0.0;
     }
-    // The clock restarts from where it held: time spent paused is not played time.
+    // The clock holds where it was (time spent paused is not played time) until the device
+    // takes the track again, at its next callback: read under the lock, so that callback is
+    // the first one stamped later than this.
     m_nClockTime = SoundClockNow();
+    m_bAwaitingDevice = true;
 }
 
 void Music::Pause()
@@ -210,16 +211,16 @@ Bool Music::Refresh()
     }
     if (m_nClockTime != 0 && !state.paused)
     {
-        Int64 now = SoundClockNow();
-        if (state.callbackTime == 0)
-            m_nClockTime = now; // the device has not started the track yet: hold at 0
-        else
+        if (m_bAwaitingDevice && state.callbackTime >= m_nClockTime)
         {
-            // The track started at the device's first callback for it, not at our last look.
-            if (m_fClock == 0.0 && state.handedBefore == 0 && m_nClockTime < state.callbackTime)
-                m_nClockTime = state.callbackTime;
-            Advance(now, state);
+            // The track (re)started at the device's first callback after Play. Running from
+            // Play instead would put the clock up to a buffer ahead of the device, and a
+            // device buffer that then comes a little late would stop it at its ceiling.
+            m_nClockTime = state.callbackTime;
+            m_bAwaitingDevice = false;
         }
+        if (!m_bAwaitingDevice)
+            Advance(SoundClockNow(), state);
     }
     m_nHeldPosition = Report(state);
     return true;

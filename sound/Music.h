@@ -22,7 +22,8 @@ public:
     void SetVolume(Float volume);
     // Samples of the track played so far, at the track's own rate. Advances smoothly with real
     // time while staying locked to what the device has consumed; never goes back while the
-    // track plays once; holds while paused; equals GetLength() once the track has run out.
+    // track plays once; holds while paused, and after Play until the device takes the track
+    // (its next buffer, about 23 ms at the most); equals GetLength() once the track has run out.
     Int32U GetPosition();
     // Length of the track in samples at its own rate (exact for files with a LAME/Xing tag).
     Int32U GetLength() const;
@@ -56,6 +57,7 @@ private:
     // Smoothed play clock in output frames (see GetPosition).
     Float64 m_fClock;
     Int64 m_nClockTime;                   // when m_fClock was last advanced; 0 = hold
+    Bool m_bAwaitingDevice;               // played, but no device callback took it yet
     Int32U m_nHeldPosition;               // what GetPosition answers while paused
 
     // Live musics of the system, so Shutdown can detach them.

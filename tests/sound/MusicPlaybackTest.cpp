@@ -116,23 +116,23 @@ public:
     }
 
     // False when the backend's own pacing around time was off: over the 500 ms before it, its
-    // rate differed from real time by more than 5%, or in the 100 ms before it (or at it) data
-    // reached the file more than half a buffer (11.6 ms) later than the sound written before
-    // lasts. The file grows in stdio-sized chunks (two buffers), each one due when the sound
-    // of the chunk before has played.
+    // rate differed from real time by more than 5%, or from 100 ms before it up to the first
+    // write after it, data reached the file more than half a buffer (11.6 ms) later than the
+    // sound written before lasts. The file grows in stdio-sized chunks (here two buffers), each
+    // one due when the sound of the chunk before has played, so a buffer that came late shows
+    // only when its chunk is written, up to a chunk after it was due: the chunk under way at
+    // time is judged by the write that ends it. False too when the watch stopped before that
+    // write, so keep watching a little past the last time asked about.
     bool PacedAt(Clock::time_point time) const
     {
         const double halfBuffer = g_nRecordBlockFrames / 44.1 / 2.0; // ms
-        const Write* first = nullptr;
-        const Write* previous = nullptr;
-        double lastChunk = 0.0; // ms of sound in the last chunk
+        const Write* first = nullptr;    // first write of the 500 ms before time
+        const Write* last = nullptr;     // last write at or before time
+        const Write* previous = nullptr; // last write looked at
+        double lastChunk = 0.0;          // ms of sound in the chunk before previous
         for (const Write& write : m_writes)
         {
-            if (write.time > time)
-                break;
-            double age = Milliseconds(time - write.time);
-            if (age <= 500.0 && !first)
-                first = &write;
+            double age = Milliseconds(time - write.time); // negative after time
             if (previous)
             {
                 double gap = Milliseconds(write.time - previous->time);
@@ -141,14 +141,28 @@ public:
                 lastChunk = (write.frames - previous->frames) / 44.1;
             }
             previous = &write;
+            if (write.time > time)
+                break; // ends the chunk under way at time
+            if (age <= 500.0 && !first)
+                first = &write;
+            last = &write;
         }
-        if (!first || !previous || previous == first)
+        if (!previous || previous->time <= time)
+            return false; // the chunk under way at time was never seen to end
+        if (!first || !last || last == first)
             return false;
-        if (Milliseconds(time - previous->time) - lastChunk > halfBuffer)
-            return false;
-        double real = Milliseconds(previous->time - first->time);
-        double played = (previous->frames - first->frames) / 44.1;
+        double real = Milliseconds(last->time - first->time);
+        double played = (last->frames - first->frames) / 44.1;
         return real > 200.0 && std::fabs(played / real - 1.0) <= 0.05;
+    }
+
+    // When the file first held more than frames frames; max() if it never did while watched.
+    Clock::time_point WrittenPast(double frames) const
+    {
+        for (const Write& write : m_writes)
+            if (write.frames > frames)
+                return write.time;
+        return Clock::time_point::max();
     }
 
 private:
@@ -192,6 +206,12 @@ private:
 // none of its buffers came late by more than half a buffer (DeviceWatch::PacedAt). On a quiet
 // machine that is every step; an overloaded one starves the backend's thread, and the number
 // of excused steps is printed.
+//
+// The track (re)starts with the first device buffer after Play, up to a buffer period later:
+// the position holds until then, so the steps up to that start are checked against the time
+// that passed since Play and the moment the sound reached the file instead. Each position is
+// timed by the moment of the call and of its return; the step may match any time between those
+// (a call held up on the device lock).
 TEST(MusicPlayback, ClockIsSmoothMonotonicAndResumesAfterPause)
 {
     const int frames = 3 * 44100;
@@ -206,9 +226,12 @@ TEST(MusicPlayback, ClockIsSmoothMonotonicAndResumesAfterPause)
         Int32U position;
         bool playing;
         bool firstAfterPlay;
+        Clock::time_point answered;
     };
     std::vector<Poll> polls;
     Int32U pausedAt = 0;
+    Clock::time_point played, resumed; // when the two Play calls returned
+    size_t resumedPoll = 0;
     std::unique_ptr<DeviceWatch> watch;
     {
         ScopedEnvironment env = DiskOutput(recording);
@@ -224,10 +247,13 @@ TEST(MusicPlayback, ClockIsSmoothMonotonicAndResumesAfterPause)
         auto poll = [&](bool firstAfterPlay) {
             tick += frame;
             std::this_thread::sleep_until(tick);
-            polls.push_back({Clock::now(), music->GetPosition(), music->IsPlaying(), firstAfterPlay});
+            Clock::time_point time = Clock::now();
+            Int32U position = music->GetPosition();
+            polls.push_back({time, position, music->IsPlaying(), firstAfterPlay, Clock::now()});
         };
 
         music->Play();
+        played = Clock::now();
         poll(true);
         while (Milliseconds(polls.back().time - polls.front().time) < 1200.0)
             poll(false);
@@ -238,18 +264,70 @@ TEST(MusicPlayback, ClockIsSmoothMonotonicAndResumesAfterPause)
             poll(false);
 
         music->Play();
+        resumed = Clock::now();
+        resumedPoll = polls.size();
         poll(true);
         Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
         while (polls.back().position < Int32U(frames) && Clock::now() < deadline)
             poll(false);
+        // Past the end of the chunk under way at the last poll, which judges it (PacedAt).
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         watch->Stop();
         sound.DestroyMusic(music);
         sound.Shutdown();
     }
 
     ASSERT_EQ(polls.back().position, Int32U(frames));
+    std::vector<int16_t> recorded = ReadSamples(recording);
+
+    // Where the track's sound begins in the recording: the first sample that is not silent, and
+    // after the pause the first one past the silent blocks.
+    const size_t blockSamples = g_nRecordBlockFrames * 2;
+    auto silentBlock = [&](size_t b) {
+        return std::all_of(recorded.begin() + b,
+                           recorded.begin() + std::min(recorded.size(), b + blockSamples),
+                           [](int16_t sample) { return sample == 0; });
+    };
+    size_t startSample = 0;
+    while (startSample < recorded.size() && recorded[startSample] == 0)
+        ++startSample;
+    size_t resumeSample = (startSample / blockSamples + 1) * blockSamples;
+    while (resumeSample < recorded.size() && !silentBlock(resumeSample))
+        resumeSample += blockSamples;
+    while (resumeSample < recorded.size() && recorded[resumeSample] == 0)
+        ++resumeSample;
+    ASSERT_LT(resumeSample, recorded.size()) << "no sound after the pause";
+
+    // A (re)start: no later than its first sample reached the file, nor (while the backend kept
+    // pace) than a buffer period after Play, plus the half buffer a paced backend may be late.
+    // Checked from the first poll after Play to the first one where the position moved.
+    const auto latestStart =
+        std::chrono::microseconds(std::lrint(1.5 * g_nRecordBlockFrames / 44.1 * 1000.0));
+    auto checkStart = [&](size_t first, Clock::time_point playedAt, size_t sample, Int32U from,
+                          const char* what) {
+        const Clock::time_point written = watch->WrittenPast(double(sample / 2));
+        for (size_t i = first; i < polls.size(); ++i)
+        {
+            const Poll& p = polls[i];
+            Clock::time_point startedBy = written;
+            if (watch->PacedAt(p.time))
+                startedBy = std::min(startedBy, playedAt + latestStart);
+            if (p.time > startedBy)
+            {
+                double moved = (double(p.position) - from) / 44.1;
+                EXPECT_GE(moved, Milliseconds(p.time - startedBy) - 2.0)
+                    << "poll " << i << ": the track " << what << " late";
+            }
+            if (p.position != from)
+                break;
+        }
+    };
+    checkStart(0, played, startSample, 0, "started");
+    checkStart(resumedPoll, resumed, resumeSample, pausedAt, "resumed");
+
     double worst = 0.0;
     int steps = 0, excused = 0;
+    bool starting = polls[0].position == 0; // not moved yet since Play
     for (size_t i = 1; i < polls.size(); ++i)
     {
         const Poll& a = polls[i - 1];
@@ -260,15 +338,18 @@ TEST(MusicPlayback, ClockIsSmoothMonotonicAndResumesAfterPause)
             EXPECT_EQ(b.position, pausedAt) << "poll " << i << ": moved while paused";
             continue;
         }
-        double elapsed = Milliseconds(b.time - a.time);
         double step = (b.position - a.position) / 44.1;
-        if (b.firstAfterPlay)
+        double shortest = Milliseconds(b.time - a.answered);
+        double longest = Milliseconds(b.answered - a.time);
+        starting = starting || b.firstAfterPlay;
+        if (starting)
         {
-            // Spans the moment the track (re)started: no more than the time that passed.
-            EXPECT_LE(step, elapsed + 2.0) << "poll " << i;
-            if (i > 1)
+            // Up to the moment the track (re)started: no more than the time that passed.
+            EXPECT_LE(step, longest + 2.0) << "poll " << i;
+            starting = b.position == a.position;
+            if (b.firstAfterPlay && i > 1)
             {
-                EXPECT_LE(b.position - pausedAt, Int32U(44.1 * (elapsed + 2.0)))
+                EXPECT_LE(b.position - pausedAt, Int32U(44.1 * (longest + 2.0)))
                     << "the position jumped on resume";
             }
             continue;
@@ -280,8 +361,10 @@ TEST(MusicPlayback, ClockIsSmoothMonotonicAndResumesAfterPause)
             ++excused;
             continue;
         }
-        EXPECT_NEAR(step, elapsed, 2.0) << "poll " << i;
-        worst = std::max(worst, std::fabs(step - elapsed));
+        double deviation = std::max({0.0, shortest - step, step - longest});
+        EXPECT_LE(deviation, 2.0) << "poll " << i << ": a step of " << step << " ms in "
+                                  << shortest << " to " << longest << " ms";
+        worst = std::max(worst, deviation);
         ++steps;
     }
     std::printf("%d steps at 60 Hz, worst deviation from real time %.3f ms, %d steps excused "
@@ -291,7 +374,7 @@ TEST(MusicPlayback, ClockIsSmoothMonotonicAndResumesAfterPause)
     EXPECT_GT(pausedAt, Int32U(0.5 * 44100));
 
     int gaps = -1;
-    EXPECT_TRUE(RecordingIsTrack(ReadSamples(recording), reference.size(),
+    EXPECT_TRUE(RecordingIsTrack(recorded, reference.size(),
                                  [&](size_t i) { return reference[i]; }, &gaps));
     EXPECT_EQ(gaps, 1);
 }
