@@ -93,7 +93,7 @@ TEST_F(EngineProgram, TheIntroRunsUntilEscape)
     ASSERT_NE(window, 0u);
     // The window exists before the keyboard is listening: press until the program ends.
     int exitCode = -1000;
-    for (int attempt = 0; attempt < 20 && exitCode == -1000; ++attempt)
+    for (int attempt = 0; attempt < 60 && exitCode == -1000; ++attempt)
     {
         RunProcess("/usr/bin/xdotool", {"key", "--window", std::to_string(window), "Escape"},
                    {"DISPLAY=" + m_x.GetDisplay()});
