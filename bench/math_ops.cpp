@@ -69,20 +69,29 @@ void QuaternionSlerp(benchmark::State& state)
 }
 BENCHMARK(QuaternionSlerp);
 
+// A four-frame chain: the leaf frame and its 3 parents.
+struct FrameChain
+{
+    FrameChain()
+    {
+        a.SetParent(&root);
+        b.SetParent(&a);
+        leaf.SetParent(&b);
+    }
+    Reference3Df root{Vector3Df(1, -2, 0.5f), Quaternionf(Vector3Df(0, 0, 1), 0.7f)};
+    Reference3Df a{Vector3Df(0, 3, 1), Quaternionf(Vector3Df(1, 0, 0), -0.4f)};
+    Reference3Df b{Vector3Df(2, 0, -1), Quaternionf(Vector3Df(1, 1, 0), 1.2f)};
+    Reference3Df leaf{Vector3Df(-1, 0, 4), Quaternionf(Vector3Df(0, 1, 0), 0.3f)};
+};
+
 // A point of the leaf of a four-frame chain (the frame and 3 parents) to world coordinates.
 void InverseCoordinatesOfThroughThreeParents(benchmark::State& state)
 {
-    Reference3Df root(Vector3Df(1, -2, 0.5f), Quaternionf(Vector3Df(0, 0, 1), 0.7f));
-    Reference3Df a(Vector3Df(0, 3, 1), Quaternionf(Vector3Df(1, 0, 0), -0.4f));
-    Reference3Df b(Vector3Df(2, 0, -1), Quaternionf(Vector3Df(1, 1, 0), 1.2f));
-    Reference3Df leaf(Vector3Df(-1, 0, 4), Quaternionf(Vector3Df(0, 1, 0), 0.3f));
-    a.SetParent(&root);
-    b.SetParent(&a);
-    leaf.SetParent(&b);
+    FrameChain chain;
     Vector3Df p(0.5f, -1, 2);
     for (auto _ : state) {
         benchmark::DoNotOptimize(p);
-        Vector3Df r = leaf.InverseCoordinatesOf(p);
+        Vector3Df r = chain.leaf.InverseCoordinatesOf(p);
         benchmark::DoNotOptimize(r);
         benchmark::ClobberMemory(); // the frames may change between calls
     }
@@ -91,17 +100,11 @@ BENCHMARK(InverseCoordinatesOfThroughThreeParents);
 
 void CoordinatesOfThroughThreeParents(benchmark::State& state)
 {
-    Reference3Df root(Vector3Df(1, -2, 0.5f), Quaternionf(Vector3Df(0, 0, 1), 0.7f));
-    Reference3Df a(Vector3Df(0, 3, 1), Quaternionf(Vector3Df(1, 0, 0), -0.4f));
-    Reference3Df b(Vector3Df(2, 0, -1), Quaternionf(Vector3Df(1, 1, 0), 1.2f));
-    Reference3Df leaf(Vector3Df(-1, 0, 4), Quaternionf(Vector3Df(0, 1, 0), 0.3f));
-    a.SetParent(&root);
-    b.SetParent(&a);
-    leaf.SetParent(&b);
+    FrameChain chain;
     Vector3Df p(0.5f, -1, 2);
     for (auto _ : state) {
         benchmark::DoNotOptimize(p);
-        Vector3Df r = leaf.CoordinatesOf(p);
+        Vector3Df r = chain.leaf.CoordinatesOf(p);
         benchmark::DoNotOptimize(r);
         benchmark::ClobberMemory();
     }

@@ -33,14 +33,20 @@ Float Clampf(Float x, Float min, Float max)
     return x;
 }
 
-Float LerpStepf(Float x, Float edge0, Float edge1)
+// The edges of a step function: ordered and apart, or the division inside would misbehave.
+static void CheckStepEdges(const char* function, Float edge0, Float edge1)
 {
     if (edge1 < edge0)
-        throw InvalidArgumentException(String::Format(
-            "LerpStep : edge0 (%f) must be lower than edge1 (%f)", Float64(edge0), Float64(edge1)));
+        throw InvalidArgumentException(String::Format("%s : edge0 (%f) must be lower than edge1 (%f)",
+                                                      function, Float64(edge0), Float64(edge1)));
     if (Absf(edge1 - edge0) < g_f32Epsilon)
-        throw DivideByZeroException(String::Format(
-            "LerpStep : edge0 (%f) edge1 (%f) must not be equal !", Float64(edge0), Float64(edge1)));
+        throw DivideByZeroException(String::Format("%s : edge0 (%f) edge1 (%f) must not be equal !",
+                                                   function, Float64(edge0), Float64(edge1)));
+}
+
+Float LerpStepf(Float x, Float edge0, Float edge1)
+{
+    CheckStepEdges("LerpStep", edge0, edge1);
     if (x <= edge0)
         return 0.0f;
     if (x >= edge1)
@@ -50,12 +56,7 @@ Float LerpStepf(Float x, Float edge0, Float edge1)
 
 Float SmoothStepf(Float x, Float edge0, Float edge1)
 {
-    if (edge1 < edge0)
-        throw InvalidArgumentException(String::Format(
-            "SmoothStep : edge0 (%f) must be lower than edge1 (%f)", Float64(edge0), Float64(edge1)));
-    if (Absf(edge1 - edge0) < g_f32Epsilon)
-        throw DivideByZeroException(String::Format(
-            "SmoothStep : edge0 (%f) edge1 (%f) must not be equal !", Float64(edge0), Float64(edge1)));
+    CheckStepEdges("SmoothStep", edge0, edge1);
     const Float u = Clampf((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
     return (3.0f - 2.0f * u) * u * u;
 }
