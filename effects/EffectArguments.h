@@ -1,0 +1,36 @@
+// Reading effect arguments: keys are exact, case-sensitive strings; numbers and vectors go
+// through the script host's accessors, whose failures end the program.
+#pragma once
+
+#include "math/Vector3D.h"
+#include "script/ScriptBinding.h"
+
+#include <lua.hpp>
+
+#include <cstring>
+
+// True when the value at index is a string equal to key (numbers never match).
+inline bool IsKey(lua_State* L, int index, const char* key)
+{
+    if (lua_type(L, index) != LUA_TSTRING)
+        return false;
+    size_t length = 0;
+    const char* text = lua_tolstring(L, index, &length);
+    return length == std::strlen(key) && std::memcmp(text, key, length) == 0;
+}
+
+inline Float GetFloatArgument(lua_State* L, int index)
+{
+    return HostOf(L).GetFloat(index);
+}
+
+// The first three floats of the engine vector held by the module object at index.
+inline Vector3Df GetVector3Argument(lua_State* L, int index)
+{
+    const void* object = HostOf(L).GetUserdata(index);
+    if (object == nullptr)
+        luaL_argerror(L, index, "the object holds no vector");
+    Vector3Df value;
+    std::memcpy(value.Address(), object, 3 * sizeof(Float));
+    return value;
+}

@@ -1,0 +1,52 @@
+#include "effects/EffectKinds.h"
+
+#include "effects/Camera.h"
+#include "effects/ColorLayer.h"
+#include "effects/Layer.h"
+#include "effects/Texture.h"
+#include "resources/ResourceManager.h"
+#include "script/EffectFactory.h"
+
+#include <lua.hpp>
+
+namespace
+{
+// The texture the resource manager holds under the name at index 2, loading it first; null
+// when no entry of that name exists. The manager keeps it alive to the end of the run.
+Texture* LoadTexture(lua_State* L)
+{
+    String name(luaL_checkstring(L, 2));
+    ResourceManagerContent& manager = ResourceManager::Instance();
+    manager.LoadResource(name);
+    return manager.GetTexture(name).Get();
+}
+
+Effect* CreateCamera(lua_State*, int)
+{
+    return new Camera();
+}
+
+Effect* CreateTexture(lua_State* L, int)
+{
+    return LoadTexture(L);
+}
+
+Effect* CreateLayer(lua_State* L, int)
+{
+    Texture* texture = LoadTexture(L);
+    return texture != nullptr ? new Layer(texture) : nullptr;
+}
+
+Effect* CreateColorLayer(lua_State*, int)
+{
+    return new ColorLayer();
+}
+} // namespace
+
+void RegisterEffectKinds()
+{
+    EffectFactory::RegisterKind("Camera", CreateCamera);
+    EffectFactory::RegisterKind("Texture", CreateTexture);
+    EffectFactory::RegisterKind("Layer", CreateLayer);
+    EffectFactory::RegisterKind("ColorLayer", CreateColorLayer);
+}

@@ -1,0 +1,56 @@
+// One OpenGL texture, also an effect so scripts can fetch a loaded texture by name and hand
+// its address to other effects (get("this")). Sizes that are not powers of two use the
+// rectangle target, addressed in texels.
+#pragma once
+
+#include "core/Types.h"
+#include "script/Effect.h"
+
+#include <memory>
+
+struct DecodedImage;
+
+class Texture : public Effect
+{
+public:
+    // Uploads a decoded image and releases its pixels. An image without pixels (a damaged or
+    // unsupported file) gives a texture of the recorded size with undefined contents.
+    explicit Texture(DecodedImage& image);
+    // An empty texture, undefined until rendered into; RGBA when alpha, else RGB.
+    Texture(Int32U width, Int32U height, bool alpha);
+    ~Texture() override;
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // Accepts anything and does nothing.
+    int set(lua_State* L) override;
+    // get("this"): the texture's address as a light userdata.
+    int get(lua_State* L) override;
+    int display(lua_State* L) override;
+
+    // glEnable(target) and bind; unbind and glDisable(target).
+    void Bind() const;
+    void Unbind() const;
+
+    Int32U GetWidth() const { return m_nWidth; }
+    Int32U GetHeight() const { return m_nHeight; }
+    Int32U GetFormat() const { return m_nFormat; }
+    Int32U GetTarget() const { return m_nTarget; }
+    Int32U GetName() const { return m_nName; }
+
+    // GL_TEXTURE_2D for power-of-two sides, else GL_TEXTURE_RECTANGLE_ARB (also for 0).
+    static Int32U TargetFor(Int32U width, Int32U height);
+
+private:
+    void Upload(const void* pixels);
+
+    Int32U m_nWidth;
+    Int32U m_nHeight;
+    Int32U m_nFormat;
+    Int32U m_nTarget;
+    Int32U m_nName;
+};
+
+// The texture loader's factory: builds and uploads a Texture from a decoded image. Needs the
+// rendering context current.
+std::shared_ptr<Texture> MakeLoadedTexture(DecodedImage& image);
