@@ -162,7 +162,9 @@ private:
     static int Construct(lua_State* L)
     {
         return ScriptBoundary(L, [L]() -> int {
-            lua_remove(L, 1);
+            // The class table for T(...), the first argument for T.new(...).
+            if (lua_gettop(L) > 0)
+                lua_remove(L, 1);
             if constexpr (T::s_bScriptConstructible)
             {
                 T* object = new T(L);
