@@ -1,0 +1,106 @@
+// Per-frame effect calls touch no heap once warm: neither the C++ heap nor the interpreter's,
+// over many frames of a camera, a 2D and a 3D layer and a colour layer driven by a script.
+#include "EffectsFixture.h"
+
+#include "effects/Camera.h"
+#include "effects/ColorLayer.h"
+#include "effects/Layer.h"
+#include "effects/Texture.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+std::atomic<long> g_allocations{0};
+
+void* CountedAllocate(std::size_t size)
+{
+    ++g_allocations;
+    if (void* block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(std::size_t size) { return CountedAllocate(size); }
+void* operator new[](std::size_t size) { return CountedAllocate(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+
+namespace
+{
+// The interpreter's allocator, counting every request that grows or makes a block.
+std::atomic<long> g_scriptAllocations{0};
+lua_Alloc g_scriptAllocator = nullptr;
+void* g_scriptAllocatorData = nullptr;
+
+void* CountingScriptAllocator(void* ud, void* block, size_t oldSize, size_t newSize)
+{
+    if (newSize > oldSize)
+        ++g_scriptAllocations;
+    return g_scriptAllocator(ud, block, oldSize, newSize);
+}
+
+using EffectFrameAllocation = ScriptedEffectsFixture;
+
+TEST_F(EffectFrameAllocation, WarmDisplayCallsAllocateNothing)
+{
+    DecodedImage image = MakeImage(100, 60, true, [](Int32U x, Int32U) {
+        return Rgb{int(x), 0, 0};
+    });
+    Texture texture(image);
+    Camera camera;
+    Layer layer(&texture);
+    ColorLayer colourLayer;
+    colourLayer.SetAlpha(0.3f);
+    ScriptBinding<Effect>::Push(L, &camera, false);
+    lua_setglobal(L, "camera");
+    ScriptBinding<Effect>::Push(L, &layer, false);
+    lua_setglobal(L, "layer");
+    ScriptBinding<Effect>::Push(L, &colourLayer, false);
+    lua_setglobal(L, "colourLayer");
+    Run(R"(
+        function frames(n)
+            for i = 1, n do
+                ctx:setStart(i)
+                camera:display(ctx)
+                layer:display(ctx)
+                layer:display(ctx, '2D')
+                colourLayer:display(ctx)
+                local alpha = layer:get('alpha')
+            end
+        end
+    )");
+    g_scriptAllocator = lua_getallocf(L, &g_scriptAllocatorData);
+    lua_setallocf(L, CountingScriptAllocator, g_scriptAllocatorData);
+
+    auto frames = [&](int n) {
+        lua_getglobal(L, "frames");
+        lua_pushnumber(L, n);
+        ASSERT_EQ(host->Call(1, 0), 0) << lua_tostring(L, -1);
+    };
+    frames(10);
+    const long before = g_allocations.load();
+    const long scriptBefore = g_scriptAllocations.load();
+    frames(500);
+    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(g_scriptAllocations.load() - scriptBefore, 0);
+    lua_setallocf(L, g_scriptAllocator, g_scriptAllocatorData);
+
+    // Both counters count: a new effect and a new script string allocate.
+    const long check = g_allocations.load();
+    const long scriptCheck = g_scriptAllocations.load();
+    delete new ColorLayer();
+    lua_setallocf(L, CountingScriptAllocator, g_scriptAllocatorData);
+    lua_pushstring(L, "a string the interpreter has not seen");
+    lua_setallocf(L, g_scriptAllocator, g_scriptAllocatorData);
+    lua_pop(L, 1);
+    EXPECT_GT(g_allocations.load(), check);
+    EXPECT_GT(g_scriptAllocations.load(), scriptCheck);
+}
+
+} // namespace

@@ -1,0 +1,359 @@
+// Textures, layers and colour layers drawn into the test window and read back.
+#include "EffectsFixture.h"
+#include "GlCallCounter.h"
+#include "resources/PngWriter.h"
+#include "support/FileFixtures.h"
+
+#include "effects/ColorLayer.h"
+#include "effects/Layer.h"
+#include "effects/Texture.h"
+#include "files/Directory.h"
+#include "resources/ResourceManager.h"
+#include "resources/TextureLoader.h"
+
+#include <GL/glext.h>
+
+namespace
+{
+const Rgb kRed{255, 0, 0};
+const Rgb kGreen{0, 255, 0};
+const Rgb kBlack{0, 0, 0};
+
+DecodedImage Solid(Int32U width, Int32U height, const Rgb& colour)
+{
+    return MakeImage(width, height, true, [&](Int32U, Int32U) { return colour; });
+}
+
+// A 2D layer scaled so that the texture fills the viewport exactly.
+void DrawFullScreen(Layer& layer, const Texture& texture)
+{
+    layer.SetPosition(Vector3Df(0.5f, 0.5f, 0.0f));
+    layer.SetScale(Vector3Df(800.0f / texture.GetWidth(), 600.0f / texture.GetHeight(), 1.0f));
+    layer.Draw(true);
+}
+
+class TextureLayerTest : public EffectsFixture
+{
+protected:
+    void TearDown() override { ResourceManager::Instance().Clear(); }
+
+    // A resource manager over a zip archive holding the given PNG pictures.
+    static void MountPictures(const std::vector<std::pair<std::string, PngPicture>>& pictures)
+    {
+        const std::string scratch = MakeTestScratchFolder(CORVALIS_BINARY_DIR "/test-tmp/effects");
+        std::vector<ZipEntry> entries;
+        for (const auto& [name, picture] : pictures)
+        {
+            WritePng(scratch + "/" + name, picture);
+            entries.push_back({name, ReadBytes(scratch + "/" + name)});
+        }
+        WriteZip(scratch + "/data.wdt", entries);
+        ResourceManagerContent& manager = ResourceManager::Instance();
+        manager.Clear();
+        manager.SetDirectory(Directory((scratch + "/data.wdt").c_str()));
+        manager.GetLoaders().AddUnique(new TextureLoader(MakeLoadedTexture));
+    }
+};
+
+TEST_F(TextureLayerTest, OverlaySizeFollowsTheTexturePixelsOnAnEightHundredBySixHundredScreen)
+{
+    const struct
+    {
+        Int32U width, height;
+        int covered;
+    } cases[] = {
+        {800, 600, int(kWindowWidth * kWindowHeight)},
+        {400, 300, int(kWindowWidth * kWindowHeight / 4)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        DecodedImage image = Solid(c.width, c.height, kRed);
+        Texture texture(image);
+        Layer layer(&texture);
+        layer.SetPosition(Vector3Df(0.5f, 0.5f, 0.0f));
+        Clear(kBlack);
+        layer.Draw(true);
+        const std::vector<Rgb> frame = ReadFrame();
+        EXPECT_NEAR(Count(frame, kRed), c.covered, int(kWindowWidth + kWindowHeight));
+        EXPECT_EQ(Count(frame, kRed) + Count(frame, kBlack), int(frame.size()));
+        EXPECT_EQ(At(frame, kWindowWidth / 2, kWindowHeight / 2), kRed);
+    }
+}
+
+TEST_F(TextureLayerTest, SidesThatAreNotPowersOfTwoUseTheRectangleTargetInTexels)
+{
+    const struct
+    {
+        Int32U width, height, target;
+    } targets[] = {
+        {256, 128, GL_TEXTURE_2D}, {1, 1, GL_TEXTURE_2D}, {640, 480, GL_TEXTURE_RECTANGLE_ARB},
+        {256, 100, GL_TEXTURE_RECTANGLE_ARB}, {0, 0, GL_TEXTURE_RECTANGLE_ARB},
+    };
+    for (const auto& t : targets)
+        EXPECT_EQ(Texture::TargetFor(t.width, t.height), t.target) << t.width << " x " << t.height;
+
+    // Quadrants: red bottom left, green bottom right, blue top left, white top right.
+    DecodedImage image = MakeImage(640, 480, false, [](Int32U x, Int32U y) {
+        if (y < 240)
+            return x < 320 ? Rgb{255, 0, 0} : Rgb{0, 255, 0};
+        return x < 320 ? Rgb{0, 0, 255} : Rgb{255, 255, 255};
+    });
+    Texture texture(image);
+    EXPECT_EQ(texture.GetTarget(), Int32U(GL_TEXTURE_RECTANGLE_ARB));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "building a rectangle texture left an error";
+    EXPECT_FALSE(image.HasPixels()) << "the pixels are released once uploaded";
+
+    Layer layer(&texture);
+    Clear(kBlack);
+    DrawFullScreen(layer, texture);
+    const std::vector<Rgb> frame = ReadFrame();
+    const Int32U qx = kWindowWidth / 4, qy = kWindowHeight / 4;
+    EXPECT_EQ(At(frame, qx, qy), (Rgb{255, 0, 0}));
+    EXPECT_EQ(At(frame, 3 * qx, qy), (Rgb{0, 255, 0}));
+    EXPECT_EQ(At(frame, qx, 3 * qy), (Rgb{0, 0, 255}));
+    EXPECT_EQ(At(frame, 3 * qx, 3 * qy), (Rgb{255, 255, 255}));
+}
+
+TEST_F(TextureLayerTest, OddWidthRgbPngFromAnArchiveDisplaysUnskewed)
+{
+    const std::pair<Int32U, Int32U> sizes[] = {{5, 3}, {2, 4}, {7, 7}};
+    std::vector<std::pair<std::string, PngPicture>> pictures;
+    for (const auto& [w, h] : sizes)
+        pictures.push_back({"odd" + std::to_string(w) + "x" + std::to_string(h) + ".png",
+                            PatternPng(w, h, PNG_COLOR_TYPE_RGB)});
+    MountPictures(pictures);
+
+    ResourceManagerContent& manager = ResourceManager::Instance();
+    for (const auto& [name, picture] : pictures)
+    {
+        SCOPED_TRACE(name);
+        manager.LoadResource(name.c_str());
+        Texture* texture = manager.GetTexture(name.c_str()).Get();
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->GetFormat(), Int32U(GL_RGB));
+        Layer layer(texture);
+        Clear(kBlack);
+        DrawFullScreen(layer, *texture);
+        const std::vector<Rgb> frame = ReadFrame();
+        for (Int32U row = 0; row < picture.height; ++row)
+            for (Int32U column = 0; column < picture.width; ++column)
+            {
+                // The PNG's top row is drawn at the top of the screen.
+                const std::vector<png_byte>& pngRow = picture.rows[picture.height - 1 - row];
+                const Rgb want{pngRow[column * 3], pngRow[column * 3 + 1], pngRow[column * 3 + 2]};
+                const Rgb got = At(frame, (2 * column + 1) * kWindowWidth / (2 * picture.width),
+                                   (2 * row + 1) * kWindowHeight / (2 * picture.height));
+                EXPECT_TRUE(Near(got, want, 4)) << "texel " << column << ", " << row << ": got "
+                                                << got << ", want " << want;
+            }
+    }
+}
+
+TEST_F(TextureLayerTest, InvisibleLayerMakesNoGlCallAtAll)
+{
+    DecodedImage image = Solid(64, 64, kRed);
+    Texture texture(image);
+    Layer layer(&texture);
+    const struct
+    {
+        float alpha;
+        bool draws;
+    } cases[] = {{0.0f, false}, {-0.5f, false}, {0.01f, true}, {1.0f, true}};
+    for (const auto& c : cases)
+    {
+        layer.SetAlpha(c.alpha);
+        for (bool overlay : {true, false})
+        {
+            ResetGlCallCount();
+            layer.Draw(overlay);
+            if (c.draws)
+                EXPECT_GT(GlCallCount(), 10) << c.alpha << (overlay ? " 2D" : " 3D");
+            else
+                EXPECT_EQ(GlCallCount(), 0) << c.alpha << (overlay ? " 2D" : " 3D");
+        }
+    }
+}
+
+TEST_F(TextureLayerTest, ColourLayerBlendsItsColourOverTheFrame)
+{
+    const Rgb background{200, 100, 50};
+    const struct
+    {
+        float alpha;
+        Vector3Df colour;
+        Rgb expected;
+    } cases[] = {
+        {0.5f, Vector3Df(0, 0, 0), {100, 50, 25}},
+        {0.5f, Vector3Df(1, 1, 1), {228, 178, 153}},
+        {1.0f, Vector3Df(0, 1, 0), {0, 255, 0}},
+        {0.0f, Vector3Df(0, 1, 0), background},
+    };
+    ColorLayer layer;
+    for (const auto& c : cases)
+    {
+        layer.SetAlpha(c.alpha);
+        Clear(background);
+        layer.Draw(c.colour);
+        const std::vector<Rgb> frame = ReadFrame();
+        EXPECT_EQ(Count(frame, c.expected), int(frame.size())) << "alpha " << c.alpha << ": "
+                                                               << At(frame, 0, 0);
+    }
+}
+
+TEST_F(TextureLayerTest, EffectsLeaveTheCommonStateAsTheyFoundIt)
+{
+    DecodedImage square = Solid(64, 64, kRed);
+    DecodedImage wide = Solid(100, 60, kRed);
+    Texture power(square), rectangle(wide);
+    // Building a texture leaves it bound; the draws below must leave nothing bound.
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, 0);
+    Layer squareLayer(&power), rectangleLayer(&rectangle);
+    ColorLayer colourLayer;
+    colourLayer.SetAlpha(0.5f);
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-2, 2, -2, 2, -2, 2);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.25f, 0.0f, 0.0f);
+    GLfloat projection[16], modelview[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+
+    const std::function<void()> draws[] = {
+        [&] { squareLayer.Draw(true); }, [&] { squareLayer.Draw(false); },
+        [&] { rectangleLayer.Draw(true); }, [&] { rectangleLayer.Draw(false); },
+        [&] { colourLayer.Draw(Vector3Df(1, 1, 1)); },
+    };
+    int index = 0;
+    for (const auto& draw : draws)
+    {
+        SCOPED_TRACE(index++);
+        draw();
+        GLfloat p[16], m[16];
+        glGetFloatv(GL_PROJECTION_MATRIX, p);
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        EXPECT_EQ(std::memcmp(p, projection, sizeof p), 0);
+        EXPECT_EQ(std::memcmp(m, modelview, sizeof m), 0);
+        GLint mode = 0, bound2D = -1, boundRectangle = -1;
+        glGetIntegerv(GL_MATRIX_MODE, &mode);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound2D);
+        glGetIntegerv(GL_TEXTURE_BINDING_RECTANGLE_ARB, &boundRectangle);
+        EXPECT_EQ(mode, GL_MODELVIEW);
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_RECTANGLE_ARB));
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+        EXPECT_EQ(bound2D, 0);
+        EXPECT_EQ(boundRectangle, 0);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+}
+
+class ScriptedLayerTest : public ScriptedEffectsFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptedEffectsFixture::SetUp();
+        const std::string scratch = MakeTestScratchFolder(CORVALIS_BINARY_DIR "/test-tmp/effects");
+        PngPicture picture = PatternPng(400, 300, PNG_COLOR_TYPE_RGB);
+        for (auto& row : picture.rows)
+            for (std::size_t i = 0; i < row.size(); ++i)
+                row[i] = i % 3 == 1 ? 255 : 0; // green
+        WritePng(scratch + "/green.png", picture);
+        WriteZip(scratch + "/data.wdt", {{"green.png", ReadBytes(scratch + "/green.png")}});
+        ResourceManagerContent& manager = ResourceManager::Instance();
+        manager.Clear();
+        manager.SetDirectory(Directory((scratch + "/data.wdt").c_str()));
+        manager.GetLoaders().AddUnique(new TextureLoader(MakeLoadedTexture));
+    }
+
+    void TearDown() override
+    {
+        host.reset();
+        ResourceManager::Instance().Clear();
+    }
+};
+
+TEST_F(ScriptedLayerTest, ModeStringChoosesTheOverlay)
+{
+    Run("f = EffectFactory() ; layer = f:create('Layer', 'green.png')");
+    const struct
+    {
+        const char* call;
+        bool overlay;
+    } cases[] = {
+        {"layer:display(ctx, '2D')", true}, {"layer:display(ctx, '2d')", true},
+        {"layer:display(ctx)", false},      {"layer:display(ctx, '3D')", false},
+        {"layer:display(ctx, 2)", false},   {"layer:display(ctx, '2D ')", false},
+    };
+    for (const auto& c : cases)
+    {
+        Clear(kBlack);
+        Run(c.call);
+        const std::vector<Rgb> frame = ReadFrame();
+        // At position 0 the overlay quad is centred on the bottom-left corner; the 3D quad of
+        // size 1 under identity matrices is centred on the screen.
+        EXPECT_EQ(At(frame, 2, 2) == kGreen, c.overlay) << c.call;
+        EXPECT_EQ(At(frame, kWindowWidth / 2, kWindowHeight / 2) == kGreen, !c.overlay) << c.call;
+    }
+}
+
+TEST_F(ScriptedLayerTest, KeysAndResourcesAsScriptsUseThem)
+{
+    Run(R"(
+        f = EffectFactory()
+        layer = f:create('Layer', 'green.png')
+        layer:set('alpha', 0.25)
+        layer:set('alpha')
+        layer:set('ALPHA', 0)
+        layer:set('rotation')
+        alpha = layer:get('alpha')
+        noValue = select('#', layer:get('Alpha')) + select('#', layer:get())
+        t1, t2 = f:create('Texture', 'green.png'), f:create('Texture', 'green.png')
+        sameTexture = rawequal(t1, t2)
+        this = t1:get('this')
+        setResults = select('#', t1:set('anything', 1, 2)) + select('#', t1:set())
+        missing = select('#', f:create('Layer', 'missing.png')) +
+                  select('#', f:create('Texture', 'missing.png'))
+        noName, noNameError = pcall(f.create, f, 'Layer')
+    )");
+    Layer* layer = EffectAt<Layer>("layer");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_FLOAT_EQ(layer->GetAlpha(), 0.25f);
+    EXPECT_DOUBLE_EQ(Number("alpha"), 0.25);
+    EXPECT_EQ(Number("noValue"), 0);
+    lua_getglobal(L, "sameTexture");
+    EXPECT_TRUE(lua_toboolean(L, -1));
+    lua_getglobal(L, "this");
+    EXPECT_TRUE(lua_islightuserdata(L, -1));
+    EXPECT_EQ(lua_touserdata(L, -1), EffectAt<Texture>("t1"));
+    EXPECT_EQ(EffectAt<Texture>("t1"), layer->GetTexture());
+    lua_pop(L, 2);
+    EXPECT_EQ(Number("setResults"), 0);
+    EXPECT_EQ(Number("missing"), 0);
+    lua_getglobal(L, "noNameError");
+    EXPECT_NE(std::string(lua_tostring(L, -1)).find("bad argument #2"), std::string::npos);
+    lua_pop(L, 1);
+
+    const char* fatal[] = {"layer:set('alpha', 'x')", "pcall(layer.set, layer, 'rotation', {})",
+                           "local c = f:create('ColorLayer') ; c:set('alpha', nil)"};
+    for (const char* chunk : fatal)
+        EXPECT_EQ(EngineError(chunk), "Verif lua_isnumber(m_pState, nIndex) failed.") << chunk;
+    EXPECT_EQ(EngineError("layer:set('position', 1)"),
+              "Verif lua_isuserdata(m_pState, nIndex) failed.");
+}
+
+TEST_F(ScriptedLayerTest, ColourLayerFromScriptsBlendsWhiteByDefault)
+{
+    Clear(Rgb{200, 100, 50});
+    Run("c = EffectFactory():create('ColorLayer') ; c:set('alpha', 0.5) ; c:display(ctx)");
+    const std::vector<Rgb> frame = ReadFrame();
+    EXPECT_EQ(Count(frame, Rgb{228, 178, 153}), int(frame.size())) << At(frame, 0, 0);
+}
+
+} // namespace
