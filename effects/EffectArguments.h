@@ -24,13 +24,11 @@ inline Float GetFloatArgument(lua_State* L, int index)
     return HostOf(L).GetFloat(index);
 }
 
-// The first three floats of the engine vector held by the module object at index.
+// The first three components of the engine vector held by the module object at index.
 inline Vector3Df GetVector3Argument(lua_State* L, int index)
 {
-    const void* object = HostOf(L).GetUserdata(index);
-    if (object == nullptr)
+    const float* components = GetVectorArgument(L, index);
+    if (components == nullptr)
         luaL_argerror(L, index, "the object holds no vector");
-    Vector3Df value;
-    std::memcpy(value.Address(), object, 3 * sizeof(Float));
-    return value;
+    return Vector3Df(components[0], components[1], components[2]);
 }

@@ -3,7 +3,6 @@
 #include <lua.hpp>
 
 #include <cmath>
-#include <cstring>
 
 const char ColorScheme::s_className[] = "ColorScheme";
 
@@ -28,15 +27,13 @@ int ColorScheme::push(lua_State* L)
 {
     if (lua_gettop(L) != 1)
         return 0;
-    const void* object = HostOf(L).GetUserdata(1);
-    if (object == nullptr)
+    const float* components = GetVectorArgument(L, 1);
+    if (components == nullptr)
     {
         // A module object holding no vector.
         luaL_checknumber(L, 1);
         return 0;
     }
-    Float components[3];
-    std::memcpy(components, object, sizeof components);
     Push({ColorComponentToByte(components[0]), ColorComponentToByte(components[1]),
           ColorComponentToByte(components[2]), 0});
     return 0;

@@ -36,6 +36,12 @@ inline ScriptHost& HostOf(lua_State* L)
     return *host;
 }
 
+// The components of the engine vector (Vector3Df or Vector4Df) held by the module object at
+// index, read through the host's GetUserdata, whose "Verif" error ends the program when the
+// value is no module object. Null when the object holds no address. Any other module object
+// is refused with a script argument error instead of having floats read out of it.
+const float* GetVectorArgument(lua_State* L, int index);
+
 template <class T>
 class ScriptBinding
 {

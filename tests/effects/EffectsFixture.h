@@ -9,6 +9,7 @@
 #include "script/DemoClasses.h"
 #include "script/DemoContext.h"
 #include "script/Effect.h"
+#include "script/LuaWrapper.h"
 #include "script/ScriptHost.h"
 #include "effects/EffectKinds.h"
 #include "resources/DecodedImage.h"
@@ -169,9 +170,12 @@ protected:
 class ScriptedEffectsFixture : public EffectsFixture
 {
 protected:
+    // As the demo opens its state: libraries, the engine module, then the demo classes.
     static void Open(lua_State* L)
     {
         luaL_openlibs(L);
+        luaopen_LuaWrapper(L);
+        lua_settop(L, 0);
         RegisterDemoClasses(L);
     }
 

@@ -348,12 +348,57 @@ TEST_F(ScriptedLayerTest, KeysAndResourcesAsScriptsUseThem)
               "Verif lua_isuserdata(m_pState, nIndex) failed.");
 }
 
-TEST_F(ScriptedLayerTest, ColourLayerFromScriptsBlendsWhiteByDefault)
+TEST_F(ScriptedLayerTest, VectorsPlaceScaleAndSizeTheQuad)
 {
-    Clear(Rgb{200, 100, 50});
-    Run("c = EffectFactory():create('ColorLayer') ; c:set('alpha', 0.5) ; c:display(ctx)");
-    const std::vector<Rgb> frame = ReadFrame();
-    EXPECT_EQ(Count(frame, Rgb{228, 178, 153}), int(frame.size())) << At(frame, 0, 0);
+    const int all = int(kWindowWidth * kWindowHeight);
+    const struct
+    {
+        const char* chunk;
+        int covered;
+        Int32U x, y; // a pixel inside
+    } cases[] = {
+        // 3D under identity matrices: size × scale in clip space around the position.
+        {"layer:set('position', V(0.5, 0.5, 0)) ; layer:display(ctx)", all / 4, 120, 90},
+        {"layer:set('size', V(2, 2, 1)) ; layer:display(ctx, '3D')", all, 0, 0},
+        {"layer:set('size', V(2, 2, 7)) ; layer:set('scale', V(0.5, 1, 9)) ; layer:display(ctx)",
+         all / 2, 80, 0},
+        // 2D: the texture's 400 × 300 pixels on the 800 × 600 reference screen, size unused.
+        {"layer:set('position', V(0.5, 0.5, 0)) ; layer:set('scale', V(2, 2, 1)) ; "
+         "layer:set('size', V(0.1, 0.1, 0.1)) ; layer:display(ctx, '2D')", all, 0, 119},
+        {"layer:set('position', V(0.5, 0.5, 0)) ; layer:set('scale', V(2, 1, 1)) ; "
+         "layer:display(ctx, '2D')", all / 2, 2, 60},
+        {"layer:set('position', V(0.5, 0.5, 0)) ; layer:set('scale', V(2, 1, 1)) ; "
+         "layer:set('rotation', math.pi / 2) ; layer:display(ctx, '2D')", all / 2, 80, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.chunk);
+        Clear(kBlack);
+        Run(std::string("V = LuaWrapper.Vector3Df ; layer = EffectFactory():create('Layer', 'green.png') ; ") +
+            c.chunk);
+        const std::vector<Rgb> frame = ReadFrame();
+        EXPECT_NEAR(Count(frame, kGreen), c.covered, int(kWindowWidth + kWindowHeight));
+        EXPECT_EQ(At(frame, c.x, c.y), kGreen);
+    }
+}
+
+TEST_F(ScriptedLayerTest, ColourLayerFromScriptsBlendsItsColourOrWhite)
+{
+    const struct
+    {
+        const char* display;
+        Rgb expected;
+    } cases[] = {
+        {"c:display(ctx)", {228, 178, 153}},
+        {"c:display(ctx, LuaWrapper.Vector3Df(0, 0, 0))", {100, 50, 25}},
+    };
+    for (const auto& c : cases)
+    {
+        Clear(Rgb{200, 100, 50});
+        Run(std::string("c = EffectFactory():create('ColorLayer') ; c:set('alpha', 0.5) ; ") + c.display);
+        const std::vector<Rgb> frame = ReadFrame();
+        EXPECT_EQ(Count(frame, c.expected), int(frame.size())) << c.display << ": " << At(frame, 0, 0);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "script/DemoContext.h"
 #include "script/Effect.h"
 #include "script/EffectFactory.h"
+#include "script/LuaWrapper.h"
 #include "script/ScriptHost.h"
 
 #include <gtest/gtest.h>
@@ -46,14 +47,15 @@ bool WasFreed(const void* block)
 }
 } // namespace
 
-void* operator new(std::size_t size)
+// Kept out of line: inlined into this file's own code, GCC pairs them up as a mismatch.
+__attribute__((noinline)) void* operator new(std::size_t size)
 {
     if (void* block = std::malloc(size ? size : 1))
         return block;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* block) noexcept
+__attribute__((noinline)) void operator delete(void* block) noexcept
 {
     Record(block);
     std::free(block);
@@ -98,9 +100,12 @@ Effect* CreateCounting(lua_State* L, int n)
     return &g_sharedProbe;
 }
 
+// As the demo opens its state: libraries, the engine module, then the demo classes.
 void OpenDemo(lua_State* L)
 {
     luaL_openlibs(L);
+    luaopen_LuaWrapper(L);
+    lua_settop(L, 0);
     RegisterDemoClasses(L);
 }
 
@@ -385,6 +390,38 @@ TEST_F(DemoClasses, ColorSchemeRefusesWhatIsNoModuleObject)
     for (const char* chunk : chunks)
         EXPECT_EQ(EngineError(chunk), "Verif lua_isuserdata(m_pState, nIndex) failed.") << chunk;
     EXPECT_EQ(Object<ColorScheme>("s")->GetCount(), 0u);
+}
+
+TEST_F(DemoClasses, ColorSchemeTakesTheFirstThreeComponentsOfAVector)
+{
+    Run(R"(
+        s = ColorScheme()
+        s:push(LuaWrapper.Vector3Df(0.5, 1.5, -1))
+        s:push(LuaWrapper.Vector4Df(1, 0, 0.2, 0.9))
+        pushResults = select('#', s:push(LuaWrapper.Vector3Df(0, 0, 0)))
+        twoVectors = select('#', s:push(LuaWrapper.Vector3Df(1, 1, 1), LuaWrapper.Vector3Df(1, 1, 1)))
+        okString, stringError = pcall(s.push, s, LuaWrapper.String('abc'))
+        okMatrix = pcall(s.push, s, LuaWrapper.Matrix4x4f())
+    )");
+    ColorScheme* scheme = Object<ColorScheme>("s");
+    ASSERT_NE(scheme, nullptr);
+    ASSERT_EQ(scheme->GetCount(), 3u);
+    const char* expected[] = {"127 255 0 0", "255 0 51 0", "0 0 0 0"};
+    for (Int32U i = 0; i < 3; ++i)
+    {
+        const SchemeColor& c = scheme->GetColor(i);
+        EXPECT_EQ(std::to_string(c.red) + " " + std::to_string(c.green) + " " +
+                      std::to_string(c.blue) + " " + std::to_string(c.alpha),
+                  expected[i]);
+    }
+    EXPECT_EQ(Number("pushResults"), 0);
+    EXPECT_EQ(Number("twoVectors"), 0);
+    // Module objects that hold no vector are refused, not read as floats.
+    EXPECT_NE(Text("stringError").find("Vector3Df or Vector4Df expected"), std::string::npos)
+        << Text("stringError");
+    lua_getglobal(L, "okMatrix");
+    EXPECT_FALSE(lua_toboolean(L, -1));
+    lua_pop(L, 1);
 }
 
 TEST(ColorComponent, TimesTwoHundredFiftyFiveTruncatedAndClamped)

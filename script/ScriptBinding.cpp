@@ -1,0 +1,15 @@
+#include "script/ScriptBinding.h"
+
+#include "script/wrap/Types.h"
+
+const float* GetVectorArgument(lua_State* L, int index)
+{
+    const void* object = HostOf(L).GetUserdata(index);
+    if (object == nullptr)
+        return nullptr;
+    // GetUserdata has checked the block is large enough to be a module object.
+    const auto* block = static_cast<const ScriptObject*>(lua_touserdata(L, index));
+    if (block->type != TypeOf<Vector3D<Float>>::Get() && block->type != TypeOf<Vector4D<Float>>::Get())
+        luaL_argerror(L, index, "Vector3Df or Vector4Df expected");
+    return static_cast<const float*>(object);
+}
