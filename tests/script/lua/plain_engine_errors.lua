@@ -1,0 +1,18 @@
+-- Loaded by the plain interpreter there is no host to carry an engine exception: it becomes an
+-- ordinary script error with the engine's message (inside the engine's host it ends the program).
+local check = require "check"
+local W = check.load()
+
+check.fails("Matrix is not invertible!", W.Matrix4x4f_Invert, W.Matrix4x4f())
+check.fails("Wrong length for extraction", W.String_Left, W.String("abc"), 10)
+check.fails("Vector2D - Norm of vector is null", W.Vector2Df_Normalize, W.Vector2Df())
+check.fails("Vector3D - division by 0", W.Vector3Df___div, W.Vector3Df(1), 0)
+check.fails("Matrix4x4 - row or column index out of range [0, 3]", W.Matrix4x4f_GetColumn, W.Matrix4x4f(), 4)
+check.fails("Matrix4x4 - row or column index out of range [0, 3]", W.Matrix4x4f_GetColumn, W.Matrix4x4f(), -1)
+check.fails('Invalid string to convert "12a"', W.String_ToInt, W.String("12a"))
+local a, b = W.Reference3Df(), W.Reference3Df()
+b:SetParent(a)
+check.fails("Reference3D - parent chain would loop back to this frame", W.Reference3Df_SetParent, a, b)
+-- the script goes on normally afterwards
+check.eq(W.Vector3Df(3, 4, 0):Norm(), 5, "after the errors")
+print("plain_engine_errors: ok")
