@@ -24,7 +24,9 @@ TEST(ScriptProcess, VerificationErrorsEndTheRunEvenInsidePcall)
          "Unhandled exception: Verif lua_isuserdata(m_pState, nIndex) failed.\n"},
         {camera + "pcall(camera.set, camera, 'fov', 'x')\nprint('after')", -1,
          "Unhandled exception: Verif lua_isnumber(m_pState, nIndex) failed.\n"},
-        {camera + "camera:set('fov')\ncamera:set('Eye', 3)\nprint('after')", 1, ""},
+        {camera + "camera:set('fov')\ncamera:set('Eye', 3)\n"
+                  "camera:set('eye', LuaWrapper.Vector3Df(1, 2, 3))\nprint('after')",
+         1, ""},
     };
     int index = 0;
     for (const auto& c : cases)

@@ -1,10 +1,11 @@
-// effect-script-probe <script>: runs the script in a host holding the demo classes and the
-// effect kinds, from the real entry point, and prints "script finished" when it returns. An
+// effect-script-probe <script>: runs the script in a host opened as the demo opens its own
+// (libraries, LuaWrapper, demo classes) with the effect kinds registered, from the real entry point, and prints "script finished" when it returns. An
 // engine error ends the process like any other (error report, exit code -1); so does a
 // script error, with the interpreter's message.
 #include "application/Entry.h"
 #include "effects/EffectKinds.h"
 #include "script/DemoClasses.h"
+#include "script/LuaWrapper.h"
 #include "script/ScriptHost.h"
 
 #include <lua.hpp>
@@ -16,6 +17,8 @@ namespace
 void OpenProbe(lua_State* L)
 {
     luaL_openlibs(L);
+    luaopen_LuaWrapper(L);
+    lua_settop(L, 0);
     RegisterDemoClasses(L);
 }
 
