@@ -190,6 +190,8 @@ void RegisterClass(lua_State* L, int module, int swig, const ModuleSection& sect
         else
             lua_pop(L, 1);
     }
+    lua_pushvalue(L, fn);
+    lua_setfield(L, mt, ".fn");
     // Member reads go straight to ".fn": with no attributes and no "__getitem" this is what
     // the lookup through ".get", ".fn" and "__getitem" gives, at one C call less per method.
     lua_setfield(L, mt, "__index");

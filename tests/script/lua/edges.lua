@@ -71,6 +71,17 @@ do
   check.eq(type(v.Norm), "function", "method after a write")
 end
 
+-- The class metatable: its name, member tables and operators, shared by all its objects.
+do
+  local mt = getmetatable(W.Vector3Df())
+  check.eq(mt[".type"], "Vector3Df", ".type")
+  check.eq(type(mt[".get"]) .. type(mt[".set"]), "tabletable", ".get and .set")
+  check.eq(mt[".fn"].Norm, W.Vector3Df().Norm, ".fn holds the methods")
+  check.eq(type(mt.__add) .. type(mt.__gc) .. type(mt.__newindex), "functionfunctionfunction", "metamethods")
+  check.eq(mt[".fn"].__add ~= nil, true, "operators are methods too")
+  check.eq(rawequal(getmetatable(W.Vector3Df(1)), mt), true, "one metatable per class")
+end
+
 -- Sqrtf, LerpStepf, SmoothStepf and Normalize raise exception objects the script owns.
 do
   local cases = {
