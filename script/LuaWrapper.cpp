@@ -317,6 +317,17 @@ void KeepFirstArgumentAlive(lua_State* L)
     lua_setfenv(L, -2);
 }
 
+void HoldArgument(lua_State* L, int holder, int held)
+{
+    lua_createtable(L, 1, 0);
+    if (!lua_isnil(L, held))
+    {
+        lua_pushvalue(L, held);
+        lua_rawseti(L, -2, 1);
+    }
+    lua_setfenv(L, holder);
+}
+
 void RaiseArgumentError(lua_State* L, const char* function, int position, ArgStatus status,
                         const TypeDescriptor* expected)
 {

@@ -243,6 +243,32 @@ struct Arg<P, std::enable_if_t<std::is_pointer_v<P> && !std::is_same_v<P, const 
     static const TypeDescriptor* Expected() { return TypeOf<T>::Get(); }
 };
 
+// A pointer the object of argument 1 keeps (a frame's parent): argument 1's script object holds
+// the argument's script object, so the pointee lives as long as the object that refers to it.
+template <class T>
+struct Held
+{
+    T* pointer;
+};
+
+void HoldArgument(lua_State* L, int holder, int held);
+
+template <class T>
+struct Arg<Held<T>>
+{
+    using Stored = T*;
+    static bool Test(lua_State* L, int i) { return Arg<T*>::Test(L, i); }
+    static ArgStatus Convert(lua_State* L, int i, Stored& out)
+    {
+        const ArgStatus status = ConvertObject(L, i, out, true);
+        if (status == ArgOk)
+            HoldArgument(L, 1, i);
+        return status;
+    }
+    static Held<T> Get(Stored s) { return Held<T>{s}; }
+    static const TypeDescriptor* Expected() { return TypeOf<T>::Get(); }
+};
+
 // ---- results -------------------------------------------------------------------------------
 
 // A text handed to the script as a plain string, pointing into an object that outlives the push.

@@ -1,5 +1,6 @@
 // Reference3Df for scripts. The Get forms with float out-parameters take pointer objects such as
-// the ones Vector*:Address() gives.
+// the ones Vector*:Address() gives. A frame's script object holds its parent's, so a parent made
+// for the call alone is not collected under the frame.
 #include "math/Math.h"
 #include "script/wrap/Binding.h"
 
@@ -18,7 +19,7 @@ const lw::ModuleFunction g_functions[] = {
         LW_FN([](const V& position, const V& direction, const V& up) { return R(position, direction, up); })),
     LW_DELETE(Reference3Df, Reference3Df),
     LW_METHOD(Reference3Df, GetParent, [](const R& r) { return r.GetParent(); }),
-    LW_METHOD(Reference3Df, SetParent, [](R& r, R* parent) { r.SetParent(parent); }),
+    LW_METHOD(Reference3Df, SetParent, [](R& r, lw::Held<R> parent) { r.SetParent(parent.pointer); }),
     LW_METHOD_OVERLOADED(Reference3Df, SetPosition,
         LW_FN([](R& r, Float x, Float y, Float z) { r.SetPosition(x, y, z); }),
         LW_FN([](R& r, const V& p) { r.SetPosition(p); })),

@@ -169,6 +169,13 @@ do
   W.delete_Reference3Df(p) -- not owned: only the alias is emptied
   check.vec(parent:Position(), 0, 0, 0)
   child:SetParent(nil)
+  -- a parent made for the call alone lives as long as the frame refers to it
+  child:SetParent(W.Reference3Df(W.Vector3Df(1, 2, 3), W.Quaternionf()))
+  collectgarbage()
+  collectgarbage()
+  local others = {}
+  for i = 1, 20 do others[i] = W.Reference3Df(W.Vector3Df(9, 9, 9), W.Quaternionf()) end
+  check.vec(child:Position(), 1, 2, 3, nil, "position under a held parent")
 end
 
 print("edges: ok")
