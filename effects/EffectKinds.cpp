@@ -46,7 +46,8 @@ Effect* CreateColorLayer(lua_State*, int)
 void RegisterEffectKinds()
 {
     EffectFactory::RegisterKind("Camera", CreateCamera);
-    EffectFactory::RegisterKind("Texture", CreateTexture);
+    // The resource manager owns loaded textures.
+    EffectFactory::RegisterKind("Texture", CreateTexture, true);
     EffectFactory::RegisterKind("Layer", CreateLayer);
     EffectFactory::RegisterKind("ColorLayer", CreateColorLayer);
 }

@@ -20,6 +20,7 @@ struct Kind
 {
     const char* name;
     EffectCreator creator;
+    bool sharedObjects;
 };
 
 Vector<Kind>& Kinds()
@@ -29,6 +30,21 @@ Vector<Kind>& Kinds()
 }
 
 LoadingProgress* g_pLoadingProgress = nullptr;
+
+// Never released: effects outlive every script state and stay reachable to the end.
+Vector<Effect*>& CreatedEffects()
+{
+    static Vector<Effect*>* created = new Vector<Effect*>();
+    return *created;
+}
+
+const Kind* FindKindEntry(const char* name)
+{
+    for (const Kind& kind : Kinds())
+        if (std::strcmp(kind.name, name) == 0)
+            return &kind;
+    return nullptr;
+}
 } // namespace
 
 EffectFactory::EffectFactory(lua_State*)
@@ -41,25 +57,37 @@ EffectFactory::~EffectFactory()
         delete effect;
 }
 
-void EffectFactory::RegisterKind(const char* name, EffectCreator creator)
+void EffectFactory::RegisterKind(const char* name, EffectCreator creator, bool sharedObjects)
 {
     for (Kind& kind : Kinds())
     {
         if (std::strcmp(kind.name, name) == 0)
         {
             kind.creator = creator;
+            kind.sharedObjects = sharedObjects;
             return;
         }
     }
-    Kinds().PushBack({name, creator});
+    Kinds().PushBack({name, creator, sharedObjects});
 }
 
 EffectCreator EffectFactory::FindKind(const char* name)
 {
-    for (const Kind& kind : Kinds())
-        if (std::strcmp(kind.name, name) == 0)
-            return kind.creator;
-    return nullptr;
+    const Kind* kind = FindKindEntry(name);
+    return kind != nullptr ? kind->creator : nullptr;
+}
+
+Int32U EffectFactory::GetCreatedEffectCount()
+{
+    return CreatedEffects().GetSize();
+}
+
+void EffectFactory::DeleteCreatedEffects()
+{
+    Vector<Effect*>& created = CreatedEffects();
+    for (Int32U i = created.GetSize(); i > 0; --i)
+        delete created[i - 1];
+    created.Clear();
 }
 
 void EffectFactory::SetLoadingProgress(LoadingProgress* progress)
@@ -77,10 +105,12 @@ int EffectFactory::create(lua_State* L)
     const char* name = lua_tolstring(L, 1, &length);
     if (std::strlen(name) != length)
         return 0;
-    EffectCreator creator = FindKind(name);
-    if (creator == nullptr)
+    const Kind* kind = FindKindEntry(name);
+    if (kind == nullptr)
         return 0;
-    Effect* effect = creator(L, n);
+    Effect* effect = kind->creator(L, n);
+    if (effect != nullptr && !kind->sharedObjects)
+        CreatedEffects().AddUnique(effect);
     ScriptBinding<Effect>::Push(L, effect, false);
     if (effect == nullptr)
         return 0;

@@ -26,15 +26,23 @@ public:
     EffectFactory(const EffectFactory&) = delete;
     EffectFactory& operator=(const EffectFactory&) = delete;
 
-    // Names are matched exactly; registering a name again replaces its creator. name must
-    // stay valid for the life of the process (a literal).
-    static void RegisterKind(const char* name, EffectCreator creator);
+    // Names are matched exactly; registering a name again replaces it. name must stay valid
+    // for the life of the process (a literal). A kind whose creator hands out objects owned
+    // elsewhere (the resource manager's textures) says so with sharedObjects.
+    static void RegisterKind(const char* name, EffectCreator creator, bool sharedObjects = false);
     // The creator of that kind, or null.
     static EffectCreator FindKind(const char* name);
 
     // While set, each effect created advances this progress by one step. The demo sets it for
     // its loading step and clears it (null) afterwards.
     static void SetLoadingProgress(LoadingProgress* progress);
+
+    // Effects made by the kinds live until the process ends: the factory keeps every one it
+    // made (not the shared ones) in a process-wide list that is never released, so none is
+    // lost. DeleteCreatedEffects deletes them, newest first, for a shutdown made while the
+    // rendering context is still current; no script may hold them any more.
+    static Int32U GetCreatedEffectCount();
+    static void DeleteCreatedEffects();
 
     // Script method: create(name, ...) returns the new effect (not owned by the script), or
     // nothing for an unknown name or an effect that could not be made.

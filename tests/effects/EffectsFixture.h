@@ -9,6 +9,7 @@
 #include "script/DemoClasses.h"
 #include "script/DemoContext.h"
 #include "script/Effect.h"
+#include "script/EffectFactory.h"
 #include "script/LuaWrapper.h"
 #include "script/ScriptHost.h"
 #include "effects/EffectKinds.h"
@@ -187,6 +188,13 @@ protected:
         L = host->GetState();
         ScriptBinding<DemoContext>::Push(L, &context, false);
         lua_setglobal(L, "ctx");
+    }
+
+    // The state goes first, then what its scripts created, while the context is current.
+    void TearDown() override
+    {
+        host.reset();
+        EffectFactory::DeleteCreatedEffects();
     }
 
     void Run(const std::string& chunk)

@@ -274,7 +274,7 @@ protected:
 
     void TearDown() override
     {
-        host.reset();
+        ScriptedEffectsFixture::TearDown();
         ResourceManager::Instance().Clear();
     }
 };

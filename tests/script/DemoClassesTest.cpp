@@ -114,9 +114,15 @@ struct DemoClasses : ::testing::Test
     static void SetUpTestSuite()
     {
         EffectFactory::RegisterKind("Probe", CreateProbe);
-        EffectFactory::RegisterKind("Shared", CreateShared);
+        EffectFactory::RegisterKind("Shared", CreateShared, true);
         EffectFactory::RegisterKind("Nothing", CreateNothing);
-        EffectFactory::RegisterKind("Counting", CreateCounting);
+        EffectFactory::RegisterKind("Counting", CreateCounting, true);
+    }
+
+    void TearDown() override
+    {
+        host.reset();
+        EffectFactory::DeleteCreatedEffects();
     }
 
     std::unique_ptr<ScriptHost> host = std::make_unique<ScriptHost>(OpenDemo);
@@ -460,7 +466,24 @@ TEST_F(DemoClasses, ClosingTheStateDeletesScriptOwnedObjectsOnly)
     EXPECT_FALSE(WasFreed(probe));
     EXPECT_FALSE(WasFreed(&context));
     EXPECT_EQ(g_probesAlive, probesBefore) << "effects outlive the state";
-    delete probe;
+}
+
+TEST_F(DemoClasses, FactoryKeepsWhatItMadeUntilAskedToDeleteIt)
+{
+    EffectFactory::DeleteCreatedEffects();
+    const int probesBefore = g_probesAlive;
+    Run(R"(
+        f = EffectFactory()
+        for i = 1, 3 do f:create('Probe') end
+        f:create('Shared')
+        f:create('Shared')
+    )");
+    EXPECT_EQ(EffectFactory::GetCreatedEffectCount(), 3u) << "shared objects are not the factory's";
+    EXPECT_EQ(g_probesAlive, probesBefore + 3);
+    host.reset();
+    EffectFactory::DeleteCreatedEffects();
+    EXPECT_EQ(g_probesAlive, probesBefore);
+    EXPECT_EQ(EffectFactory::GetCreatedEffectCount(), 0u);
 }
 
 TEST_F(DemoClasses, CollectingANotOwnedObjectKeepsIt)
@@ -479,7 +502,6 @@ TEST_F(DemoClasses, CollectingANotOwnedObjectKeepsIt)
     lua_setglobal(L, "probe");
     Run("n = probe:display(1, 2, 3)");
     EXPECT_EQ(Number("n"), 3);
-    delete probe;
 }
 
 } // namespace
