@@ -1,6 +1,7 @@
 #include "application/EngineApplication.h"
 
 #include "core/Exception.h"
+#include "display/DisplayContextLock.h"
 #include "display/GLCaps.h"
 #include "display/OpenGLCapabilities.h"
 #include "display/OpenGLContext.h"
@@ -27,7 +28,8 @@ EngineApplication::EngineApplication(ArgumentList* arguments)
 
 EngineApplication::~EngineApplication()
 {
-    // Also reached when an error escaped Initialize and Terminate never ran.
+    // Also reached when an error escaped Initialize and Terminate never ran: that error is the
+    // one to report, so release errors end here.
     ReleaseEngine();
 }
 
@@ -64,42 +66,75 @@ bool EngineApplication::Initialize(const OptionMap& options)
     const PixelFormatDescription* format = capabilities.SelectPixelFormat(settings.samples);
     m_pContext = new OpenGLContext(m_pWindow, format);
     m_pContext->Initialize();
-    m_pContext->Lock();
-    m_pContext->EnableVSync(settings.vsync);
-    // Without swap control a vsync request becomes pacing to the display's refresh rate.
-    m_pacer.SetRate(settings.vsync && !GetGLCaps().swapControl ? RefreshRateOf(GetDisplayDevice()) : 0);
-
-    m_pWindow->Show(true);
-    m_pWindow->Focus();
-
-    DirectInput8Device::Instance().Create();
-    m_bInputStarted = true;
-    m_pKeyboard = new KeyboardController(m_pWindow);
-    m_pMouse = new MouseController(m_pWindow);
-
     {
-        LoadingProgress progress;
-        LoadingTask task([this, &progress] { return ShowLoading(progress); });
-        m_pContext->Unlock();
-        m_bLoadingDone = false;
-        task.Start();
-        try
-        {
-            Load(progress);
-        }
-        catch (...)
-        {
-            // Stop the loading screen before the task is destroyed, or its join never returns.
-            m_bLoadingDone = true;
-            task.Wait();
-            throw;
-        }
-        m_bLoadingDone = true;
-        task.Wait();
+        // Scoped, so that an error of any step below leaves the lock free for the context's
+        // release.
+        DisplayContextLock lock(*m_pContext);
+        m_pContext->EnableVSync(settings.vsync);
+        // Without swap control a vsync request becomes pacing to the display's refresh rate.
+        m_pacer.SetRate(settings.vsync && !GetGLCaps().swapControl ? RefreshRateOf(GetDisplayDevice())
+                                                                   : 0);
+
+        m_pWindow->Show(true);
+        m_pWindow->Focus();
+
+        DirectInput8Device::Instance().Create();
+        m_bInputStarted = true;
+        m_pKeyboard = new KeyboardController(m_pWindow);
+        m_pMouse = new MouseController(m_pWindow);
     }
+
+    RunLoadingStep();
     // From here on only the main thread draws.
     m_pContext->MakeCurrent();
     return true;
+}
+
+void EngineApplication::RunLoadingStep()
+{
+    LoadingProgress progress;
+    // An error on the loading thread must reach the loader too, or Load would go on (or wait
+    // for the context) for nothing: the context and the progress throw it at the loader's next
+    // Lock or Add, and the task hands it to Wait.
+    LoadingTask task([this, &progress] {
+        try
+        {
+            return ShowLoading(progress);
+        }
+        catch (...)
+        {
+            m_pContext->UnlockAll();
+            m_pContext->Abandon(std::current_exception());
+            progress.Abort(std::current_exception());
+            throw;
+        }
+    });
+    m_bLoadingDone = false;
+    task.Start();
+    try
+    {
+        Load(progress);
+    }
+    catch (...)
+    {
+        // Free the context for the loading thread, which may be waiting for it, and stop the
+        // loading screen; the task is joined before it goes. The loader's error is the one
+        // reported, whatever the loading thread did meanwhile.
+        m_pContext->UnlockAll();
+        m_bLoadingDone = true;
+        try
+        {
+            task.Wait();
+        }
+        catch (...)
+        {
+        }
+        m_pContext->Abandon(nullptr);
+        throw;
+    }
+    m_bLoadingDone = true;
+    m_pContext->UnlockAll(); // a Lock that Load left without its Unlock
+    task.Wait();
 }
 
 bool EngineApplication::ShowLoading(LoadingProgress& progress)
@@ -111,10 +146,11 @@ bool EngineApplication::ShowLoading(LoadingProgress& progress)
         while (m_pWindow->PumpMessage())
         {
         }
-        m_pContext->Lock();
-        DrawLoading(progress);
-        m_pContext->SwapBuffers();
-        m_pContext->Unlock();
+        {
+            DisplayContextLock lock(*m_pContext);
+            DrawLoading(progress);
+            m_pContext->SwapBuffers();
+        }
         // Sleeping outside the lock leaves the context to the loader between two screens.
         pacer.Wait();
     }
@@ -168,40 +204,74 @@ void EngineApplication::Update(Window* window, void*)
 
 void EngineApplication::Terminate()
 {
-    ReleaseEngine();
+    std::exception_ptr error = ReleaseEngine();
     SystemApplication::Terminate();
+    if (error)
+        std::rethrow_exception(error);
 }
 
-void EngineApplication::ReleaseEngine()
+namespace {
+
+// Runs one release step; its error is kept (the first one only) so the steps after it still run.
+template <class Step>
+void ReleaseStep(std::exception_ptr& first, Step step) noexcept
 {
+    try
+    {
+        step();
+    }
+    catch (...)
+    {
+        if (!first)
+            first = std::current_exception();
+    }
+}
+
+} // namespace
+
+std::exception_ptr EngineApplication::ReleaseEngine() noexcept
+{
+    std::exception_ptr error;
     if (m_bSoundStarted)
     {
-        SoundManager::Instance().Shutdown();
         m_bSoundStarted = false;
+        ReleaseStep(error, [] { SoundManager::Instance().Shutdown(); });
     }
-    delete m_pKeyboard;
-    m_pKeyboard = nullptr;
-    delete m_pMouse;
-    m_pMouse = nullptr;
+    ReleaseStep(error, [this] {
+        KeyboardController* keyboard = m_pKeyboard;
+        m_pKeyboard = nullptr;
+        delete keyboard;
+    });
+    ReleaseStep(error, [this] {
+        MouseController* mouse = m_pMouse;
+        m_pMouse = nullptr;
+        delete mouse;
+    });
     if (m_bInputStarted)
     {
-        DirectInput8Device::Instance().Release();
         m_bInputStarted = false;
+        ReleaseStep(error, [] { DirectInput8Device::Instance().Release(); });
     }
     if (m_pContext)
     {
         if (m_pWindow)
-            m_pWindow->Show(false);
-        m_pContext->Release();
-        delete m_pContext;
+            ReleaseStep(error, [this] { m_pWindow->Show(false); });
+        ReleaseStep(error, [this] {
+            m_pContext->UnlockAll();
+            m_pContext->Release();
+        });
+        DisplayContext* context = m_pContext;
         m_pContext = nullptr;
+        ReleaseStep(error, [context] { delete context; });
     }
     if (m_pWindow)
     {
-        m_pWindow->Destroy();
-        delete m_pWindow;
+        ReleaseStep(error, [this] { m_pWindow->Destroy(); });
+        Window* window = m_pWindow;
         m_pWindow = nullptr;
+        ReleaseStep(error, [window] { delete window; });
     }
+    return error;
 }
 
 void EngineApplication::Frame()

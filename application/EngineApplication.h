@@ -14,6 +14,7 @@
 #include "time/VirtualTimer.h"
 
 #include <atomic>
+#include <exception>
 
 class DisplayContext;
 
@@ -59,7 +60,12 @@ public:
     bool IsSoundStarted() const { return m_bSoundStarted; }
 
 private:
-    void ReleaseEngine();
+    // Step I.12: the loading screen on its thread while Load runs here. An error on either side
+    // ends both and leaves here.
+    void RunLoadingStep();
+    // Step T without the system layer: every step runs even when one before it fails; the
+    // first error is returned.
+    std::exception_ptr ReleaseEngine() noexcept;
 
     SystemTimeSource m_timeSource;
     Clock m_clock;

@@ -2,8 +2,21 @@
 
 void LoadingProgress::Add(Int32U n)
 {
+    std::exception_ptr error;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        error = m_error;
+        if (!error)
+            m_done += n;
+    }
+    if (error)
+        std::rethrow_exception(error);
+}
+
+void LoadingProgress::Abort(std::exception_ptr error)
+{
     std::lock_guard<std::mutex> guard(m_lock);
-    m_done += n;
+    m_error = error;
 }
 
 Float LoadingProgress::GetFraction() const

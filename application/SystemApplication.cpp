@@ -1,7 +1,10 @@
 #include "application/SystemApplication.h"
 
 #include "display/DeviceSelection.h"
+#include "display/VideoSubsystem.h"
 #include "sound/SoundManager.h"
+
+#include <cstdio>
 
 SystemApplication::SystemApplication(ArgumentList* arguments) : KernelApplication(arguments)
 {
@@ -29,9 +32,12 @@ bool SystemApplication::Initialize(const OptionMap& options)
     // Both enumerations always run, even when the first one finds nothing usable.
     List<DisplayDevice*> displays;
     DisplayDevice::Enumerate(displays);
+    const bool noDisplay = displays.IsEmpty();
     delete m_pDisplayDevice;
     m_pDisplayDevice = SelectDisplayDevice(displays);
     DeleteDevicesExcept(displays, m_pDisplayDevice);
+    if (noDisplay)
+        ReportNoDisplay();
 
     List<SoundDevice*> sounds;
     EnumerateSoundDevices(sounds);
@@ -57,4 +63,15 @@ DisplayDevice* SystemApplication::SelectDisplayDevice(List<DisplayDevice*>& devi
 SoundDevice* SystemApplication::SelectSoundDevice(List<SoundDevice*>& devices)
 {
     return SelectDevice(devices);
+}
+
+void SystemApplication::ReportNoDisplay()
+{
+    // The run ends quietly with exit code 1 as for any machine without a display, but a user
+    // who started it from a shell is told why nothing appears.
+    const String reason = GetVideoStartError();
+    if (reason.IsEmpty())
+        return;
+    std::fprintf(stderr, "%s: %s\n", GetProgramName().GetBuffer(), reason.GetBuffer());
+    std::fflush(stderr);
 }

@@ -25,6 +25,9 @@ public:
     const SystemInformation& GetSystemInformation() const { return m_systemInformation; }
 
 private:
+    // One line on standard error when video could not start at all.
+    void ReportNoDisplay();
+
     SystemInformation m_systemInformation;
     DisplayDevice* m_pDisplayDevice = nullptr;
     SoundDevice* m_pSoundDevice = nullptr;

@@ -17,6 +17,7 @@ OpenGLContext::OpenGLContext(Window* window, const PixelFormatDescription* chose
 
 OpenGLContext::~OpenGLContext()
 {
+    UnlockAll();
     try
     {
         Release();
@@ -109,9 +110,16 @@ void OpenGLContext::MakeCurrent()
 
 void OpenGLContext::Lock()
 {
+    ThrowIfAbandoned();
     m_lock.lock();
     m_lockOwner = std::this_thread::get_id();
     ++m_nLockDepth;
+    // The other thread may have failed while this one waited for the lock.
+    if (IsAbandoned())
+    {
+        Unlock();
+        ThrowIfAbandoned();
+    }
     MakeCurrent();
 }
 
@@ -124,6 +132,19 @@ void OpenGLContext::Unlock()
     if (--m_nLockDepth == 0)
         m_lockOwner = std::thread::id();
     m_lock.unlock();
+}
+
+void OpenGLContext::UnlockAll()
+{
+    if (m_lockOwner.load() != std::this_thread::get_id())
+        return;
+    if (m_pContext && SDL_GL_GetCurrentContext() == m_pContext)
+        SDL_GL_MakeCurrent(nullptr, nullptr);
+    int depth = m_nLockDepth;
+    m_nLockDepth = 0;
+    m_lockOwner = std::thread::id();
+    while (depth-- > 0)
+        m_lock.unlock();
 }
 
 void OpenGLContext::SwapBuffers()

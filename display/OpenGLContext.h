@@ -17,6 +17,8 @@ public:
     // Copies the chosen format (the probe that listed it may go away); null keeps the plain
     // format. No platform call.
     OpenGLContext(Window* window, const PixelFormatDescription* chosen);
+    // Releases, and gives back any hold of the calling thread first: a lock must not be
+    // destroyed while it is owned.
     ~OpenGLContext() override;
 
     // The context ignores every window event.
@@ -32,10 +34,12 @@ public:
     void Release() override;
     // Makes the context current on the calling thread; a failure is not reported.
     void MakeCurrent() override;
-    // Takes the recursive lock, then makes the context current.
+    // Takes the recursive lock, then makes the context current. Throws the error of an abandoned
+    // context (DisplayContext::Abandon) instead, holding nothing.
     void Lock() override;
-    // Makes no context current on the calling thread, then releases the lock.
+    // Makes no context current on the calling thread, then releases the lock. Never throws.
     void Unlock() override;
+    void UnlockAll() override;
     void SwapBuffers() override;
     // Swap interval 1 or 0 where the platform can change it; otherwise nothing.
     void EnableVSync(bool enable) override;

@@ -235,10 +235,15 @@ bool FindFullScreenMode(const WindowConfiguration& configuration, SDL_DisplayMod
     return SDL_GetCurrentDisplayMode(0, &found) == 0 && matches(found);
 }
 
+bool IsUsableIcon(const WindowIcon& icon)
+{
+    return icon.pixels && icon.width > 0 && icon.height > 0 && icon.width <= 4096 &&
+           icon.height <= 4096;
+}
+
 void SetIcon(SDL_Window* window, const WindowIcon* icon)
 {
-    if (!icon || !icon->pixels || icon->width == 0 || icon->height == 0 ||
-        icon->width > 4096 || icon->height > 4096)
+    if (!icon || !IsUsableIcon(*icon))
         return;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<Int32U*>(icon->pixels), int(icon->width), int(icon->height), 32,
@@ -253,7 +258,7 @@ void SetIcon(SDL_Window* window, const WindowIcon* icon)
 Window::Window(DisplayDevice* device)
     : m_pDevice(device), m_event(WindowEvent::None), m_bVisible(false), m_nWidth(0),
       m_nHeight(0), m_nX(0), m_nY(0), m_bFullScreen(false), m_pHandle(nullptr),
-      m_bRegistered(false), m_bInSizeMove(false), m_pIcon(nullptr)
+      m_bRegistered(false), m_bInSizeMove(false)
 {
 }
 
@@ -287,7 +292,7 @@ void Window::Create(const WindowConfiguration& configuration)
     }
     m_bRegistered = true;
     m_title = configuration.GetTitle();
-    m_pIcon = configuration.GetIcon();
+    CopyIcon(configuration.GetIcon());
 
     m_bFullScreen = configuration.IsFullScreen();
     SDL_DisplayMode target {};
@@ -354,9 +359,23 @@ SDL_Window* Window::CreateNative(Int32 x, Int32 y, Int32 width, Int32 height,
         if (SDL_GetClosestDisplayMode(0, &mode, &closest))
             SDL_SetWindowDisplayMode(window, &closest);
     }
-    SetIcon(window, m_pIcon);
+    SetIcon(window, m_icon.pixels ? &m_icon : nullptr);
     SetWindowClassName(window, m_className.GetBuffer());
     return window;
+}
+
+void Window::CopyIcon(const WindowIcon* icon)
+{
+    m_icon = WindowIcon();
+    m_iconPixels.Clear();
+    if (!icon || !IsUsableIcon(*icon))
+        return;
+    const Int32U count = icon->width * icon->height;
+    for (Int32U i = 0; i < count; ++i)
+        m_iconPixels.PushBack(icon->pixels[i]);
+    m_icon.width = icon->width;
+    m_icon.height = icon->height;
+    m_icon.pixels = &m_iconPixels[0];
 }
 
 void Window::Destroy()

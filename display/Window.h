@@ -5,6 +5,7 @@
 
 #include "core/String.h"
 #include "core/Types.h"
+#include "core/Vector.h"
 #include "display/DisplayMode.h"
 #include "display/PixelFormat.h"
 #include "display/WindowConfiguration.h"
@@ -73,6 +74,7 @@ public:
 private:
     SDL_Window* CreateNative(Int32 x, Int32 y, Int32 width, Int32 height,
                              const PixelFormatDescription& format, Int32U visual);
+    void CopyIcon(const WindowIcon* icon);
     void HandleWindowEvent(Int32U kind, Int32 data1, Int32 data2);
     void Raise(WindowEvent event);
 
@@ -90,9 +92,11 @@ private:
     String m_className;
     bool m_bInSizeMove; // SDL reports no interactive size-move, so this stays false
 
-    // What the native window was made from, to make it again for a pixel format.
+    // What the native window was made from, to make it again for a pixel format. The icon is
+    // the window's own copy: the caller's pixels may be gone by then.
     String m_title;
-    const WindowIcon* m_pIcon;
+    WindowIcon m_icon;
+    Vector<Int32U> m_iconPixels;
     DisplayMode m_fullScreenMode;
     PixelFormatDescription m_nativeFormat;
 };

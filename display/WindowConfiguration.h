@@ -5,7 +5,7 @@
 #include "core/Types.h"
 
 // Window icon from the program's own image data: width x height pixels, 0xAARRGGBB, rows top
-// to bottom. The pixels are not copied; they must outlive the window's Create.
+// to bottom. Create copies the pixels; they need not outlive the call.
 struct WindowIcon
 {
     Int32U width = 0;

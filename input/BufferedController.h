@@ -60,6 +60,8 @@ protected:
         if (!m_pDevice)
             throw RunTimeException(failure);
         m_pDevice->SetBufferSize(s_nBufferSize);
+        // What Update does on FocusGained, done by the device at the focus event itself.
+        m_pDevice->SetAcquireOnFocus(true);
         AcquireWithRetries(*m_pDevice);
     }
 

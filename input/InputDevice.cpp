@@ -117,6 +117,12 @@ DeviceResult InputDevice::Unacquire()
     return DeviceResult::Ok;
 }
 
+void InputDevice::SetAcquireOnFocus(Bool enable)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bAcquireOnFocus = enable;
+}
+
 Bool InputDevice::IsAcquired() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -198,6 +204,8 @@ void InputDevice::OnEvent(const SDL_Event& event)
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_bForeground = true;
+            if (m_bAcquireOnFocus)
+                m_bAcquired = true;
         }
         else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
         {

@@ -105,6 +105,12 @@ public:
     DeviceResult Unacquire();
     Bool IsAcquired() const;
 
+    // Acquires the device as soon as its window gains the focus, at the focus event's own place
+    // in the event stream. An owner that acquires on every focus notice anyway would otherwise
+    // lose the keys that follow the focus event before that notice is dispatched (the same pump
+    // batch, or everything queued while the main thread was loading).
+    void SetAcquireOnFocus(Bool enable);
+
     // Moves up to `count` of the oldest records into `records`; `count` returns how many.
     DeviceResult GetData(DeviceRecord* records, Int32U& count);
 
@@ -134,6 +140,7 @@ private:
     Bool m_bOverflow = false;
     Bool m_bAcquired = false;
     Bool m_bForeground = false;
+    Bool m_bAcquireOnFocus = false;
 };
 
 // Acquire; while the device reports lost input, wait 20 ms and try again, at most 100 times.

@@ -1,4 +1,5 @@
 #include "application/LoadingProgress.h"
+#include "core/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,25 @@ TEST(LoadingProgress, AddFromSeveralThreadsLosesNothing)
     for (std::thread& t : threads)
         t.join();
     EXPECT_TRUE(p.IsComplete());
+}
+
+// The loading screen's failure reaches the loader at its next step; nothing more is counted.
+TEST(LoadingProgress, AbortMakesTheNextAddThrowTheError)
+{
+    LoadingProgress p;
+    p.SetTotal(4);
+    p.Add(1);
+    p.Abort(std::make_exception_ptr(RunTimeException("screen failed")));
+    try
+    {
+        p.Add(1);
+        ADD_FAILURE() << "Add went on after the abort";
+    }
+    catch (const RunTimeException& e)
+    {
+        EXPECT_STREQ(e.GetMessage().GetBuffer(), "screen failed");
+    }
+    EXPECT_FLOAT_EQ(p.GetFraction(), 0.25f);
 }
 
 } // namespace

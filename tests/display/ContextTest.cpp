@@ -5,12 +5,16 @@
 #include "display/GLCaps.h"
 #include "display/OpenGLCapabilities.h"
 #include "display/OpenGLContext.h"
+#include "display/DisplayContextLock.h"
 #include "display/Window.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <future>
+#include <string>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -229,6 +233,91 @@ TEST(OpenGLContextTest, TwoThreadsShareTheContextThroughItsLock)
     context.Lock();
     EXPECT_TRUE(ClearAndCheck(64, 48, { 1, 2, 3, 255 }));
     context.Unlock();
+}
+
+// What the loading step relies on when something fails with the context shared: a scoped lock
+// gives the lock back when an error leaves its scope, UnlockAll gives back every hold a thread
+// forgot, and an abandoned context ends the other thread's wait with the error instead of a
+// hang.
+TEST(OpenGLContextTest, ErrorsNeverLeaveTheOtherThreadWaiting)
+{
+    ContextFixture fixture(0);
+    OpenGLContext& context = *fixture.context;
+    context.Initialize();
+
+    // Takes the lock on another thread and draws; what it saw, or "timeout" when the lock
+    // stayed held (the holder then frees it, so the thread can still be joined).
+    auto otherThreadDraws = [&]() -> std::string {
+        std::promise<std::string> result;
+        std::future<std::string> outcome = result.get_future();
+        std::thread other([&] {
+            try
+            {
+                DisplayContextLock lock(context);
+                result.set_value(ClearAndCheck(64, 48, { 9, 99, 199, 255 }) ? "drew" : "bad pixels");
+            }
+            catch (const Exception& e)
+            {
+                result.set_value(e.GetMessage().GetBuffer());
+            }
+        });
+        std::string seen = "timeout";
+        if (outcome.wait_for(std::chrono::seconds(30)) == std::future_status::ready)
+            seen = outcome.get();
+        context.UnlockAll();
+        other.join();
+        return seen;
+    };
+
+    try
+    {
+        DisplayContextLock outer(context);
+        DisplayContextLock inner(context);
+        throw RunTimeException("drawing failed");
+    }
+    catch (const RunTimeException&)
+    {
+    }
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+    EXPECT_EQ(otherThreadDraws(), "drew");
+
+    context.Lock();
+    context.Lock();
+    context.UnlockAll();
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+    EXPECT_EQ(otherThreadDraws(), "drew");
+    context.UnlockAll(); // holding nothing: no effect
+
+    // The other thread waits for the lock (or comes to it late) while this one fails and
+    // abandons the context.
+    std::string seen;
+    context.Lock();
+    std::thread other([&] {
+        try
+        {
+            DisplayContextLock lock(context);
+            seen = "drew";
+        }
+        catch (const Exception& e)
+        {
+            seen = e.GetMessage().GetBuffer();
+        }
+    });
+    try
+    {
+        throw RunTimeException("loading failed");
+    }
+    catch (...)
+    {
+        context.Abandon(std::current_exception());
+    }
+    context.Unlock();
+    other.join();
+    EXPECT_EQ(seen, "loading failed");
+    EXPECT_TRUE(context.IsAbandoned());
+    EXPECT_THROW(context.Lock(), RunTimeException);
+    context.Abandon(nullptr);
+    EXPECT_EQ(otherThreadDraws(), "drew");
 }
 
 TEST(OpenGLContextTest, VSyncWithoutSwapControlChangesNothing)

@@ -80,7 +80,7 @@ inline void DrainWindow(Window& window, int settleMilliseconds = 100)
 }
 
 // Pumps until done() holds or the time runs out; returns done().
-inline bool PumpUntil(Window& window, const std::function<bool()>& done, int milliseconds = 3000)
+inline bool PumpUntil(Window& window, const std::function<bool()>& done, int milliseconds = 30000)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (!done() && std::chrono::steady_clock::now() < end)

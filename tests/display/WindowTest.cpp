@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -445,27 +446,44 @@ TEST_F(WindowXTest, FocusChangesRaiseActivateThenFocus)
               (std::vector<WindowEvent> { WindowEvent::Activate, WindowEvent::FocusLost }));
 }
 
-// The icon comes from the program's own pixels and reaches the X server as _NET_WM_ICON.
+// The icon comes from the program's own pixels and reaches the X server as _NET_WM_ICON. The
+// window keeps its own copy: the native window made again for a pixel format gets the same icon
+// after the caller's pixels are gone.
 TEST_F(WindowXTest, SetsTheIconFromEmbeddedPixels)
 {
-    std::vector<Int32U> pixels(16 * 8);
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = 0xFF000000u | Int32U(i * 0x010203u);
-    WindowIcon icon;
-    icon.width = 16;
-    icon.height = 8;
-    icon.pixels = pixels.data();
+    std::vector<Int32U> expected(16 * 8);
+    for (size_t i = 0; i < expected.size(); ++i)
+        expected[i] = 0xFF000000u | Int32U(i * 0x010203u);
+    auto pixels = std::make_unique<std::vector<Int32U>>(expected);
+    auto icon = std::make_unique<WindowIcon>();
+    icon->width = 16;
+    icon->height = 8;
+    icon->pixels = pixels->data();
     WindowConfiguration configuration = Configuration(64, 64);
-    configuration.SetIcon(&icon);
+    configuration.SetIcon(icon.get());
 
     TestWindow test;
     test.window.Create(configuration);
-    const std::vector<unsigned long> property = GetNetWmIcon(test.window.GetHandle());
-    ASSERT_EQ(property.size(), 2 + pixels.size());
-    EXPECT_EQ(property[0], 16u);
-    EXPECT_EQ(property[1], 8u);
-    for (size_t i = 0; i < pixels.size(); ++i)
-        ASSERT_EQ(property[2 + i] & 0xFFFFFFFFu, pixels[i]) << "pixel " << i;
+    std::fill(pixels->begin(), pixels->end(), 0u);
+    pixels.reset();
+    icon.reset();
+
+    auto expectIcon = [&](SDL_Window* handle) {
+        const std::vector<unsigned long> property = GetNetWmIcon(handle);
+        ASSERT_EQ(property.size(), 2 + expected.size());
+        EXPECT_EQ(property[0], 16u);
+        EXPECT_EQ(property[1], 8u);
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(property[2 + i] & 0xFFFFFFFFu, expected[i]) << "pixel " << i;
+    };
+    expectIcon(test.window.GetHandle());
+
+    const Int32U firstId = test.window.GetNativeId();
+    PixelFormatDescription deeper = GetPlainPixelFormat();
+    deeper.depthBits = 24;
+    ASSERT_TRUE(test.window.SetPixelFormat(deeper));
+    ASSERT_NE(test.window.GetNativeId(), firstId) << "the native window was not made again";
+    expectIcon(test.window.GetHandle());
 
     TestWindow plain; // no icon configured: none set
     plain.window.Create(Configuration(64, 64));

@@ -203,6 +203,45 @@ TEST_F(KeyboardControllerTest, LosingFocusUnacquiresUntilTheFocusComesBack)
     Pump();
 }
 
+// The run loop reads keys only after it has pumped a whole batch of events, and pumps nothing
+// while it loads: the focus notice is handled after the keys that followed the focus event. Keys
+// typed once the window has the focus still count; keys before it, or after its loss, do not.
+TEST_F(KeyboardControllerTest, KeysAfterTheFocusEventInTheSameBatchArrive)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Uint8> focusEvents; // pushed before the keys, in the same batch
+        bool keyBeforeFocus;
+        Keys expected;
+    };
+    const Case cases[] = {
+        { "focus gained", { SDL_WINDOWEVENT_FOCUS_GAINED }, false, { { 0, 30 }, { 1, 30 } } },
+        { "lost and gained again",
+          { SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED }, false,
+          { { 0, 30 }, { 1, 30 } } },
+        { "key before the focus", { SDL_WINDOWEVENT_FOCUS_GAINED }, true, {} },
+        { "focus lost", { SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST }, false, {} },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        KeyboardController keyboard(&m_window);
+        if (c.keyBeforeFocus)
+            PushKey(SDL_SCANCODE_A, Down);
+        for (Uint8 kind : c.focusEvents)
+            PushWindowEvent(kind);
+        if (!c.keyBeforeFocus)
+        {
+            PushKey(SDL_SCANCODE_A, Down);
+            PushKey(SDL_SCANCODE_A, Up);
+        }
+        Pump();
+        EXPECT_EQ(Drain(keyboard), c.expected);
+        SetFocus(false);
+    }
+}
+
 TEST_F(KeyboardControllerTest, CloseReleasesTheDevice)
 {
     KeyboardController keyboard(&m_window);

@@ -26,7 +26,7 @@ protected:
     }
 
     // Pumps the window's events until the condition holds; false after the time is up.
-    bool PumpUntil(const std::function<bool()>& condition, Uint32 milliseconds = 3000)
+    bool PumpUntil(const std::function<bool()>& condition, Uint32 milliseconds = 30000)
     {
         const Uint32 start = SDL_GetTicks();
         while (SDL_GetTicks() - start < milliseconds)

@@ -1,5 +1,7 @@
 // The audio callback allocates nothing: this program counts every malloc, calloc and realloc
-// made on a thread other than the test's own while counting is on.
+// made on a thread other than the test's own while counting is on. A sanitizer build owns the
+// allocator, so there the count comes from its allocation hook; elsewhere the C allocator is
+// wrapped.
 #include "SoundSupport.h"
 
 #include "sound/SoundManager.h"
@@ -8,10 +10,22 @@
 
 #include <atomic>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVALIS_ALLOCATION_HOOK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVALIS_ALLOCATION_HOOK 1
+#endif
+#endif
+
+#if CORVALIS_ALLOCATION_HOOK
+#include <sanitizer/allocator_interface.h>
+#else
 extern "C" void* __libc_malloc(size_t size);
 extern "C" void* __libc_calloc(size_t count, size_t size);
 extern "C" void* __libc_realloc(void* block, size_t size);
 extern "C" void __libc_free(void* block);
+#endif
 
 namespace
 {
@@ -26,8 +40,30 @@ void NoteAllocation()
         g_nForeignAllocations.fetch_add(1, std::memory_order_relaxed);
 }
 
+#if CORVALIS_ALLOCATION_HOOK
+void OnAllocation(const volatile void*, size_t)
+{
+    NoteAllocation();
+}
+
+void OnFree(const volatile void*)
+{
+}
+
+void InstallHook()
+{
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnAllocation, OnFree);
+    (void)installed;
+}
+#else
+void InstallHook()
+{
+}
+#endif
+
 void StartCounting()
 {
+    InstallHook();
     g_countingThread = pthread_self();
     g_nForeignAllocations = 0;
     g_bCounting = true;
@@ -40,6 +76,7 @@ int StopCounting()
 }
 } // namespace
 
+#if !CORVALIS_ALLOCATION_HOOK
 extern "C" void* malloc(size_t size) noexcept
 {
     NoteAllocation();
@@ -62,6 +99,7 @@ extern "C" void free(void* block) noexcept
 {
     __libc_free(block);
 }
+#endif
 
 TEST(AudioThread, CountsAllocationsOfOtherThreads)
 {
@@ -94,16 +132,31 @@ TEST(AudioThread, PlayingAllocatesNothingOnTheAudioThread)
         Music* music = sound.CreateMusic(track.path.c_str());
         ASSERT_NE(music, nullptr);
         music->SetLoop(c.loop);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the device is running
+        // The device thread has started (and made its own allocations) once it writes.
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                std::error_code error;
+                return std::filesystem::file_size(folder / "out.raw", error) > 0 && !error;
+            },
+            std::chrono::seconds(60)));
 
         StartCounting();
         music->Play(); // the track's first decoding happens in the callback, counted
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Int32U position = music->GetPosition();
+        // Well into the track, and for a looping one past its first restart.
+        Int32U last = 0;
+        bool wrapped = false;
+        const bool played = WaitFor(
+            [&] {
+                const Int32U position = music->GetPosition();
+                wrapped = wrapped || position < last;
+                last = position;
+                return c.loop ? wrapped : position > 8000u;
+            },
+            std::chrono::seconds(60));
         music->Pause();
         int allocations = StopCounting();
 
-        EXPECT_GT(position, c.loop ? 0u : 8000u);
+        EXPECT_TRUE(played) << "position " << last;
         EXPECT_EQ(allocations, 0);
         sound.DestroyMusic(music);
         sound.Shutdown();

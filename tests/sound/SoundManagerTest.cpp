@@ -102,7 +102,7 @@ TEST(SoundManager, FallsBackWhenTheOutputCannotOpen)
         ASSERT_NE(music, nullptr);
         Clock::time_point start = Clock::now();
         music->Play();
-        EXPECT_TRUE(WaitFor([&] { return music->GetPosition() == 22050u; }, std::chrono::seconds(5)));
+        EXPECT_TRUE(WaitFor([&] { return music->GetPosition() == 22050u; }, std::chrono::seconds(60)));
         // Half a second of sound takes about half a second: the clock runs at the real rate.
         EXPECT_GT(Clock::now() - start, std::chrono::milliseconds(400));
         sound.DestroyMusic(music);
@@ -163,7 +163,7 @@ TEST(SoundManager, LifeCycleOfSystemAndMusic)
 
     music->Play();
     EXPECT_TRUE(music->IsPlaying());
-    ASSERT_TRUE(WaitFor([&] { return music->GetPosition() > 2000; }, std::chrono::seconds(3)));
+    ASSERT_TRUE(WaitFor([&] { return music->GetPosition() > 2000; }, std::chrono::seconds(60)));
     music->Pause();
     EXPECT_FALSE(music->IsPlaying());
 

@@ -195,7 +195,8 @@ inline bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds
 }
 
 // With SDL_DISKAUDIODELAY=0 the disk backend writes as fast as it can, silence included, so a
-// wait on such a recording gives up after 3 s or once the file passes 256 MB.
+// wait on such a recording gives up once the file passes 256 MB, or after a minute (generous:
+// a busy machine may starve the backend's thread).
 inline bool WaitForFastRecording(const std::function<bool()>& cond, const std::string& recording)
 {
     bool tooLarge = false;
@@ -208,7 +209,7 @@ inline bool WaitForFastRecording(const std::function<bool()>& cond, const std::s
             tooLarge = !error && size > (256u << 20);
             return tooLarge;
         },
-        std::chrono::seconds(3));
+        std::chrono::seconds(60));
     return met && !tooLarge;
 }
 

@@ -2,8 +2,16 @@
 // moment (the loading screen draws on the other thread meanwhile), runs frames until Escape or a
 // close request, and reports what happened on standard output: "ready" once it has run its
 // warm-up and measured frames.
+//
+// Environment switches for the tests of the loading step:
+//   PROBE_FAILURE=load-locked  Load throws while it holds the context's lock (a bare Lock);
+//   PROBE_FAILURE=draw         DrawLoading throws, while Load goes on using the context;
+//   PROBE_HOLD_LOADING=<file>  Load prints "loading" and goes on only once the file exists.
 #include "application/EngineApplication.h"
 #include "application/Entry.h"
+#include "core/Exception.h"
+#include "display/DisplayContext.h"
+#include "display/DisplayContextLock.h"
 
 #include <atomic>
 #include <chrono>
@@ -11,7 +19,9 @@
 #include <cstdio>
 #include <epoxy/gl.h>
 #include <new>
+#include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +86,9 @@ public:
 
     bool Load(LoadingProgress& progress) override
     {
+        if (m_failure == "draw")
+            return LoadUntilStopped(progress);
+
         progress.SetTotal(10);
         for (int i = 0; i < 9; ++i)
         {
@@ -86,12 +99,47 @@ public:
         // so that the report says whether it draws at all.
         for (int wait = 0; wait < 1000 && m_loadingFrames == 0; ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+        if (m_failure == "load-locked")
+        {
+            GetContext()->Lock();
+            // Long enough for the loading thread to come back and wait for the lock.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            throw RunTimeException("load failed with the context locked");
+        }
+        if (const char* hold = std::getenv("PROBE_HOLD_LOADING"))
+        {
+            std::printf("loading\n");
+            std::fflush(stdout);
+            for (int wait = 0; wait < 12000 && access(hold, F_OK) != 0; ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         progress.Add(1);
+        return true;
+    }
+
+    // A long load that draws with the context now and then, as a demo creating its effects
+    // does; it learns of a failed loading screen at its next Lock or progress step.
+    bool LoadUntilStopped(LoadingProgress& progress)
+    {
+        progress.SetTotal(100000);
+        for (int step = 0; step < 12000; ++step)
+        {
+            {
+                DisplayContextLock lock(*GetContext());
+                glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            progress.Add(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         return true;
     }
 
     void DrawLoading(LoadingProgress& progress) override
     {
+        if (m_failure == "draw")
+            throw RunTimeException("loading screen failed");
         if (std::this_thread::get_id() != m_mainThread)
             ++m_loadingFramesElsewhere;
         glClearColor(progress.GetFraction(), 0.0f, 0.0f, 1.0f);
@@ -134,6 +182,7 @@ public:
 
 private:
     std::thread::id m_mainThread;
+    const std::string m_failure = std::getenv("PROBE_FAILURE") ? std::getenv("PROBE_FAILURE") : "";
     std::atomic<int> m_loadingFrames{0};
     std::atomic<int> m_loadingFramesElsewhere{0};
     int m_frames = 0;
