@@ -1,8 +1,8 @@
-// corvalis-intro: the program entry.
-#include "application/EngineApplication.h"
+// corvalis-intro: the invitation intro, launcher first.
 #include "application/Entry.h"
+#include "demo/IntroInvitApp.h"
 
 int main(int argc, char** argv)
 {
-    return RunApplicationMain<EngineApplication>(argc, argv);
+    return RunApplicationMain<IntroInvitApp>(argc, argv);
 }

@@ -1,0 +1,343 @@
+#include "demo/IntroInvitApp.h"
+
+#include "demo/DemoScripting.h"
+#include "demo/LauncherDialog.h"
+#include "display/DisplayContext.h"
+#include "files/Directory.h"
+#include "resources/ResourceManager.h"
+#include "resources/ShaderLoader.h"
+#include "resources/TextureLoader.h"
+#include "script/DemoClasses.h"
+#include "script/DemoContext.h"
+#include "script/EffectFactory.h"
+#include "script/ScriptBinding.h"
+#include "script/ScriptHost.h"
+#include "sound/SoundManager.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <lua.hpp>
+
+namespace
+{
+
+const char* const kArchivePath = "./data/data.wdt";
+const char* const kScriptPath = "./data/demo.luac";
+const char* const kMusicPath = "data/tarnok-corvalis_art_party.mp3";
+
+// The context's lock for one scope, given back also when an engine error leaves the script.
+class ContextLock
+{
+public:
+    explicit ContextLock(DisplayContext& context) : m_context(context) { m_context.Lock(); }
+    ~ContextLock() { m_context.Unlock(); }
+    ContextLock(const ContextLock&) = delete;
+    ContextLock& operator=(const ContextLock&) = delete;
+
+private:
+    DisplayContext& m_context;
+};
+
+void Quad(float left, float bottom, float right, float top)
+{
+    glVertex2f(left, bottom);
+    glVertex2f(right, bottom);
+    glVertex2f(right, top);
+    glVertex2f(left, top);
+}
+
+} // namespace
+
+IntroInvitApp::IntroInvitApp(ArgumentList* arguments) : EngineApplication(arguments)
+{
+}
+
+IntroInvitApp::~IntroInvitApp()
+{
+    // Also reached when an error escaped and Terminate never ran.
+    ReleaseDemo();
+}
+
+bool IntroInvitApp::Configure()
+{
+    GetPixelFormatConfiguration(m_pixelFormat);
+    return RunLauncher();
+}
+
+bool IntroInvitApp::RunLauncher()
+{
+    launcher::Settings settings;
+    settings.fullScreen = m_windowSettings.IsFullScreen();
+    settings.width = m_windowSettings.GetWidth();
+    settings.height = m_windowSettings.GetHeight();
+    settings.refreshRate = m_windowSettings.GetRefreshRate();
+    settings.context = m_contextSettings;
+    settings.multisample = m_bMultisample;
+    settings.colorBits = m_pixelFormat.GetColorBits();
+    settings.music = m_bMusicEnabled;
+    if (!launcher::RunLauncherDialog(*GetDisplayDevice(), m_pixelFormat, settings))
+        return false;
+    m_windowSettings.SetFullScreen(settings.fullScreen);
+    m_windowSettings.SetSize(settings.width, settings.height);
+    m_windowSettings.SetRefreshRate(settings.refreshRate);
+    m_contextSettings = settings.context;
+    m_bMultisample = settings.multisample;
+    m_pixelFormat.SetColorBits(settings.colorBits);
+    m_bMusicEnabled = settings.music;
+    return true;
+}
+
+void IntroInvitApp::GetWindowConfiguration(WindowConfiguration& configuration)
+{
+    configuration.SetTitle("Corvalis QMX Art Party #01");
+    configuration.SetSize(m_windowSettings.GetWidth(), m_windowSettings.GetHeight());
+    configuration.SetFullScreen(m_windowSettings.IsFullScreen());
+    configuration.SetRefreshRate(m_windowSettings.GetRefreshRate());
+    configuration.SetBitsPerPixel(m_pixelFormat.GetColorBits());
+    configuration.SetIcon(GetProgramIcon());
+}
+
+void IntroInvitApp::GetContextSettings(ContextSettings& settings)
+{
+    settings.vsync = m_contextSettings.vsync;
+    settings.samples = m_contextSettings.samples;
+}
+
+void IntroInvitApp::GetPixelFormatConfiguration(PixelFormatConfiguration& configuration)
+{
+    const Int32U colorBits = m_pixelFormat.GetColorBits();
+    EngineApplication::GetPixelFormatConfiguration(configuration);
+    configuration.SetColorBits(colorBits);
+}
+
+bool IntroInvitApp::Initialize(const OptionMap& options)
+{
+    if (!EngineApplication::Initialize(options))
+        return false;
+    // From here on the main thread alone draws: the context stays current without its lock.
+    GetContext()->MakeCurrent();
+    glViewport(0, 0, GLsizei(GetWindow()->GetWidth()), GLsizei(GetWindow()->GetHeight()));
+    if (m_bMusicEnabled && m_pMusic)
+    {
+        m_pMusic->SetLoop(false);
+        m_pMusic->Play();
+        m_pMusic->SetVolume(1.0f);
+    }
+    return true;
+}
+
+bool IntroInvitApp::Load(LoadingProgress& progress)
+{
+    progress.SetTotal(kLoadingSteps);
+    m_pProgress = &progress;
+    m_nMouseX = 0;
+    m_nMouseY = 0;
+    MouseController::ShowCursor(!GetWindow()->IsFullScreen());
+
+    ResourceManagerContent& resources = ResourceManager::Instance();
+    resources.SetDirectory(Directory(kArchivePath));
+    resources.GetLoaders().AddUnique(new TextureLoader(GetDemoTextureFactory()));
+    resources.GetLoaders().AddUnique(new ShaderLoader());
+    progress.Add(1);
+    progress.Add(1);
+
+    m_pScriptHost = new ScriptHost(OpenDemoLibraries);
+    m_pScriptState = m_pScriptHost->GetState();
+    progress.Add(1);
+
+    RegisterDemoEffectKinds();
+    RegisterDemoClasses(m_pScriptState);
+    progress.Add(1);
+    progress.Add(1);
+
+    {
+        // Effects made by the script create GL objects, and every one of them moves the bar.
+        ContextLock lock(*GetContext());
+        EffectFactory::SetLoadingProgress(&progress);
+        try
+        {
+            // Step E: a script that does not load or run leaves the frames without it. An
+            // engine exception carried out of the script is rethrown by the host instead.
+            m_bScriptFailed = m_pScriptHost->RunFile(kScriptPath) != 0;
+        }
+        catch (...)
+        {
+            EffectFactory::SetLoadingProgress(nullptr);
+            throw;
+        }
+        EffectFactory::SetLoadingProgress(nullptr);
+        // Neither the chunk's results nor its error message are wanted.
+        lua_settop(m_pScriptState, 0);
+    }
+    progress.Add(1);
+
+    m_pContext = new DemoContext();
+    progress.Add(1);
+
+    if (m_bMusicEnabled)
+    {
+        m_pMusic = SoundManager::Instance().CreateMusic(kMusicPath);
+        if (m_pMusic == nullptr)
+            m_bMusicEnabled = false;
+    }
+    progress.Add(1);
+
+    if (m_bMultisample)
+    {
+        ContextLock lock(*GetContext());
+        GetContext()->EnableMultisample(true);
+    }
+    progress.Add(1);
+
+    progress.Complete();
+    m_pProgress = nullptr;
+    return true;
+}
+
+void IntroInvitApp::DrawLoading(LoadingProgress& progress)
+{
+    glViewport(0, 0, GLsizei(GetWindow()->GetWidth()), GLsizei(GetWindow()->GetHeight()));
+    const float f = progress.GetFraction();
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(-1.0, 1.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+
+    glBegin(GL_QUADS);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    Quad(-0.575f, -0.175f, 0.575f, 0.175f);
+    glColor3f(0.0f, 0.0f, 0.0f);
+    Quad(-0.55f, -0.15f, 0.55f, 0.15f);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    Quad(-0.5f, -0.1f, f - 0.5f, 0.1f);
+    glEnd();
+}
+
+Int32U IntroInvitApp::SamplesFromMicroseconds(Int64U microseconds)
+{
+    return Int32U(double(microseconds) * 44400.0 / 1000000.0);
+}
+
+Int32U IntroInvitApp::GetSamples()
+{
+    if (m_bMusicEnabled && m_pMusic)
+        return m_pMusic->GetPosition();
+    return SamplesFromMicroseconds(GetTimer().GetElapsedTime().GetValue());
+}
+
+Float IntroInvitApp::BackgroundGrey(Int32U samples)
+{
+    if (samples < kWhiteFrom)
+        return 0.25f;
+    if (samples <= kWhiteUntil)
+        return 1.0f;
+    return 0.0f;
+}
+
+void IntroInvitApp::Frame()
+{
+    const Int32U t = GetSamples();
+    if (t >= kStopSamples)
+        Quit();
+
+    const Float g = BackgroundGrey(t);
+    glClearColor(g, g, g, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    glDrawBuffer(GL_BACK);
+    glShadeModel(GL_FLAT);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_DEPTH_TEST);
+    glDepthRange(0.0, 500.0);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glPointSize(4.0f);
+    glEnable(GL_CULL_FACE);
+
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+
+    const VirtualTimer& timer = GetTimer();
+    m_pContext->SetElapsedTime(double(timer.GetElapsedTime().GetValue()) / 1000000.0);
+    m_pContext->SetDeltaTime(double(timer.GetDeltaTime().GetValue()) / 1000000.0);
+    m_pContext->SetElapsedSamples(Int32(t));
+    m_pContext->SetMouse(Float(m_nMouseX), Float(m_nMouseY));
+    m_pContext->SetEditMode(m_pMusic != nullptr && m_pMusic->IsPlaying());
+
+    const Int32U width = GetWindow()->GetWidth();
+    const Int32U height = GetWindow()->GetHeight();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, height ? double(width) / double(height) : 1.0, 0.1, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+
+    if (!m_bScriptFailed)
+        RunScriptFrame();
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+// frame(context) through lua_resume on the main state. A frame that yields is resumed by the
+// next frame with that frame's context; what a call leaves on the stack (results, or the error
+// of a dead state) is dropped so the stack stays bounded. A failed call is not reported: the
+// state is dead then and every later resume fails at once, leaving the background alone.
+void IntroInvitApp::RunScriptFrame()
+{
+    lua_State* L = m_pScriptState;
+    const bool suspended = lua_status(L) == LUA_YIELD;
+    lua_settop(L, 0);
+    // A state that died inside a deep call keeps that call's stack frame: make room.
+    if (!lua_checkstack(L, 3))
+        return;
+    if (!suspended)
+        lua_getglobal(L, "frame");
+    ScriptBinding<DemoContext>::Push(L, m_pContext, false);
+    m_pScriptHost->Resume(1);
+    lua_settop(L, 0);
+}
+
+void IntroInvitApp::OnKey(const KeyboardEvent& event, int modifiers)
+{
+    EngineApplication::OnKey(event, modifiers);
+}
+
+void IntroInvitApp::OnMouse(const MouseEvent& event)
+{
+    m_nMouseX = event.x;
+    m_nMouseY = event.y;
+}
+
+void IntroInvitApp::Terminate()
+{
+    ReleaseDemo();
+    EngineApplication::Terminate();
+}
+
+void IntroInvitApp::ReleaseDemo()
+{
+    if (m_pMusic)
+    {
+        SoundManager::Instance().DestroyMusic(m_pMusic);
+        m_pMusic = nullptr;
+    }
+    delete m_pContext;
+    m_pContext = nullptr;
+    delete m_pScriptHost;
+    m_pScriptHost = nullptr;
+    m_pScriptState = nullptr;
+}

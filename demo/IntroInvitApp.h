@@ -1,0 +1,79 @@
+// The invitation intro: keeps the launcher's choices, loads the data archive and the script
+// behind a progress bar, starts the music, and each frame hands the demo time to the script's
+// frame function. Ends by itself at the last sample of the show.
+#pragma once
+
+#include "application/EngineApplication.h"
+#include "display/PixelFormat.h"
+#include "display/WindowConfiguration.h"
+
+class DemoContext;
+class Music;
+class ScriptHost;
+struct lua_State;
+
+class IntroInvitApp : public EngineApplication
+{
+public:
+    // The show's length in music samples, and where the background grey changes.
+    static const Int32U kStopSamples = 7341780;
+    static const Int32U kWhiteFrom = 674000;
+    static const Int32U kWhiteUntil = 6351500;
+    // Nine fixed loading steps plus the effects the show creates.
+    static const Int32U kLoadingSteps = 121;
+
+    explicit IntroInvitApp(ArgumentList* arguments);
+    ~IntroInvitApp() override;
+
+    void Terminate() override;
+    bool Initialize(const OptionMap& options) override;
+    void Frame() override;
+    void OnKey(const KeyboardEvent& event, int modifiers) override;
+    void OnMouse(const MouseEvent& event) override;
+    bool Load(LoadingProgress& progress) override;
+    void DrawLoading(LoadingProgress& progress) override;
+    bool Configure() override;
+    void GetWindowConfiguration(WindowConfiguration& configuration) override;
+    void GetContextSettings(ContextSettings& settings) override;
+    void GetPixelFormatConfiguration(PixelFormatConfiguration& configuration) override;
+
+    // Demo time in samples: the music's position, or the virtual timer at 44 400 per second.
+    Int32U GetSamples();
+    ScriptHost* GetScriptHost() const { return m_pScriptHost; }
+
+    // The grey level of the background at a demo time.
+    static Float BackgroundGrey(Int32U samples);
+    // Timer microseconds to demo samples (44 400 per second, truncated).
+    static Int32U SamplesFromMicroseconds(Int64U microseconds);
+
+    bool IsScriptFailed() const { return m_bScriptFailed; }
+    bool IsMusicEnabled() const { return m_bMusicEnabled; }
+    bool IsMultisampleEnabled() const { return m_bMultisample; }
+    const WindowConfiguration& GetWindowSettings() const { return m_windowSettings; }
+    const ContextSettings& GetStoredContextSettings() const { return m_contextSettings; }
+    const PixelFormatConfiguration& GetStoredPixelFormat() const { return m_pixelFormat; }
+    DemoContext* GetDemoContext() const { return m_pContext; }
+
+protected:
+    // Runs the launcher; tests replace it to start without a dialog.
+    virtual bool RunLauncher();
+    void SetMusicEnabled(bool enabled) { m_bMusicEnabled = enabled; }
+
+private:
+    void RunScriptFrame();
+    void ReleaseDemo();
+
+    Music* m_pMusic = nullptr;
+    DemoContext* m_pContext = nullptr;
+    ScriptHost* m_pScriptHost = nullptr;
+    lua_State* m_pScriptState = nullptr;
+    bool m_bScriptFailed = false;
+    Int32 m_nMouseX = 0;
+    Int32 m_nMouseY = 0;
+    ContextSettings m_contextSettings;
+    WindowConfiguration m_windowSettings;
+    PixelFormatConfiguration m_pixelFormat;
+    bool m_bMusicEnabled = true;
+    bool m_bMultisample = false;
+    LoadingProgress* m_pProgress = nullptr;
+};

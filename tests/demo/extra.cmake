@@ -1,0 +1,2 @@
+# The application tests run from folders holding a copy of the built data.
+add_dependencies(test_demo corvalis-data)

@@ -1,0 +1,140 @@
+#include "IntroScreen.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+
+// Xlib's default handler ends the process on a window that vanished mid-walk.
+int IgnoreErrors(::Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+struct Connection
+{
+    explicit Connection(const std::string& name) : x(XOpenDisplay(name.c_str()))
+    {
+        XSetErrorHandler(IgnoreErrors);
+    }
+    ~Connection()
+    {
+        if (x)
+            XCloseDisplay(x);
+    }
+    ::Display* x;
+};
+
+unsigned long Search(::Display* x, ::Window window, const std::string& title, bool mustBeShown)
+{
+    char* name = nullptr;
+    if (XFetchName(x, window, &name) && name)
+    {
+        const bool match = title == name;
+        XFree(name);
+        XWindowAttributes attributes;
+        if (match && (!mustBeShown || (XGetWindowAttributes(x, window, &attributes) &&
+                                       attributes.map_state == IsViewable)))
+            return window;
+    }
+    ::Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(x, window, &root, &parent, &children, &count))
+        return 0;
+    unsigned long found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i)
+        found = Search(x, children[i], title, mustBeShown);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+} // namespace
+
+uint32_t Screenshot::At(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return 0;
+    const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+    return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+}
+
+unsigned long FindShownWindow(const std::string& display, const std::string& title)
+{
+    Connection c(display);
+    return c.x ? Search(c.x, DefaultRootWindow(c.x), title, true) : 0;
+}
+
+bool WindowExists(const std::string& display, const std::string& title)
+{
+    Connection c(display);
+    return c.x && Search(c.x, DefaultRootWindow(c.x), title, false) != 0;
+}
+
+bool CaptureWindow(const std::string& display, unsigned long window, Screenshot& shot)
+{
+    Connection c(display);
+    if (!c.x)
+        return false;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(c.x, window, &attributes))
+        return false;
+    XImage* image = XGetImage(c.x, window, 0, 0, unsigned(attributes.width),
+                              unsigned(attributes.height), AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    shot.width = attributes.width;
+    shot.height = attributes.height;
+    shot.rgb.resize(size_t(shot.width) * shot.height * 3);
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+        {
+            const unsigned long p = XGetPixel(image, x, y);
+            uint8_t* out = &shot.rgb[(size_t(y) * shot.width + x) * 3];
+            out[0] = uint8_t((p & image->red_mask) >> 16);
+            out[1] = uint8_t((p & image->green_mask) >> 8);
+            out[2] = uint8_t(p & image->blue_mask);
+        }
+    XDestroyImage(image);
+    return true;
+}
+
+bool SavePng(const Screenshot& shot, const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(shot.width), png_uint_32(shot.height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < shot.height; ++y)
+        png_write_row(png, const_cast<uint8_t*>(&shot.rgb[size_t(y) * shot.width * 3]));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+bool SameColour(uint32_t a, uint32_t b, int tolerance)
+{
+    for (int shift = 0; shift <= 16; shift += 8)
+    {
+        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (d > tolerance || d < -tolerance)
+            return false;
+    }
+    return true;
+}
