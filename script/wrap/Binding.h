@@ -291,6 +291,12 @@ struct Interior
 };
 
 void KeepFirstArgumentAlive(lua_State* L);
+// The script object argument 1 holds (see Held) when it is the one for object, else a not owned
+// script object for it.
+void PushHeld(lua_State* L, const TypeDescriptor* type, void* object);
+// For delete_<class>: when other script objects hold this one, its object must outlive the call;
+// it is then handed to a hidden owned script object that this one keeps. True when deferred.
+bool DeferDestruction(lua_State* L, int index, const TypeDescriptor* type, void* object);
 
 template <class R, class Enable = void>
 struct Result;
@@ -375,6 +381,14 @@ struct Result<Interior<T>>
         if (v.pointer)
             KeepFirstArgumentAlive(L);
     }
+};
+
+// A held pointer read back (a frame's parent): the script object that was given is returned, so
+// the result keeps the parent alive like the frame does.
+template <class T>
+struct Result<Held<T>>
+{
+    static void Push(lua_State* L, Held<T> v) { PushHeld(L, TypeOf<T>::Get(), v.pointer); }
 };
 
 // Results by value of a known type: a new heap copy owned by the script.
@@ -565,9 +579,10 @@ private:
 };
 
 // delete_<class>: destroys an owned object at once and empties the script object, so neither
-// its collection nor a later call through it can reach the destroyed object. A not owned object
-// belongs to someone else (the engine, or another script object): only the script object is
-// emptied.
+// its collection nor a later call through it can reach the destroyed object. An object another
+// script object still points into (a parent frame, a vector behind an Address() pointer) is
+// destroyed once its last holder is collected instead. A not owned object belongs to someone else
+// (the engine, or another script object): only the script object is emptied.
 template <Name N, class T>
 struct Delete
 {
@@ -582,7 +597,7 @@ struct Delete
         const bool owned = o->owned != 0;
         o->object = nullptr;
         o->owned = 0;
-        if (owned)
+        if (owned && object && !DeferDestruction(L, 1, TypeOf<T>::Get(), object))
             delete object;
         return 0;
     }

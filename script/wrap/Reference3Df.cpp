@@ -18,7 +18,7 @@ const lw::ModuleFunction g_functions[] = {
         LW_FN([](const V& position, const V& axis, Float angle) { return R(position, axis, angle); }),
         LW_FN([](const V& position, const V& direction, const V& up) { return R(position, direction, up); })),
     LW_DELETE(Reference3Df, Reference3Df),
-    LW_METHOD(Reference3Df, GetParent, [](const R& r) { return r.GetParent(); }),
+    LW_METHOD(Reference3Df, GetParent, [](const R& r) { return lw::Held<R>{r.GetParent()}; }),
     LW_METHOD(Reference3Df, SetParent, [](R& r, lw::Held<R> parent) { r.SetParent(parent.pointer); }),
     LW_METHOD_OVERLOADED(Reference3Df, SetPosition,
         LW_FN([](R& r, Float x, Float y, Float z) { r.SetPosition(x, y, z); }),

@@ -150,32 +150,53 @@ do
   check.eq(rawequal(n:MakeIdentity(), n), true, "same script object")
 end
 
--- A pointer into a vector keeps the vector alive.
+-- Pointers a script object keeps alive: the vector behind Address(), a frame's parent. Deleting
+-- such an object empties its script object, while the memory the holder points into stays valid.
 do
+  local function churn() -- reuses freed blocks of the sizes involved
+    local t = {}
+    for i = 1, 20 do t[i] = W.Reference3Df(W.Vector3Df(9, 9, 9), W.Quaternionf(9, 9, 9, 9)) end
+    for i = 21, 40 do t[i] = W.Vector3Df(9, 9, 9) end
+    return t
+  end
+
   local p = W.Vector3Df(7, 8, 9):Address()
   collectgarbage()
   collectgarbage()
-  W.TCBCurvef(0, 1, 3, p, nil) -- writes the incoming tangent into the vector behind p
   check.eq(swig_type(p), "_p_float", "pointer type")
-end
+  local v = W.Vector3Df(1, 2, 3)
+  local q = v:Address()
+  W.delete_Vector3Df(v)
+  check.fails("argument 1 incorrect/missing", W.Vector3Df_X, v)
+  local junk = churn()
+  W.TCBCurvef(0, 1, 3, q, nil) -- writes into the deleted vector, still alive for q
 
--- Reference results that are not the object itself are not owned: the parent frame.
-do
-  local parent, child = W.Reference3Df(), W.Reference3Df()
+  local parent, child = W.Reference3Df(W.Vector3Df(1, 2, 3), W.Quaternionf()), W.Reference3Df()
   check.eq(child:GetParent(), nil, "no parent")
   child:SetParent(parent)
-  local p = child:GetParent()
-  check.eq(swig_equals(p, parent), true, "parent address")
-  W.delete_Reference3Df(p) -- not owned: only the alias is emptied
-  check.vec(parent:Position(), 0, 0, 0)
-  child:SetParent(nil)
+  check.eq(rawequal(child:GetParent(), parent), true, "GetParent gives the parent's own object")
+  W.delete_Reference3Df(parent)
+  check.fails("argument 1 incorrect/missing", W.Reference3Df_Position, parent)
+  junk = churn()
+  check.vec(child:Position(), 1, 2, 3, nil, "position under a deleted parent")
+
   -- a parent made for the call alone lives as long as the frame refers to it
-  child:SetParent(W.Reference3Df(W.Vector3Df(1, 2, 3), W.Quaternionf()))
+  child:SetParent(W.Reference3Df(W.Vector3Df(4, 5, 6), W.Quaternionf()))
   collectgarbage()
   collectgarbage()
-  local others = {}
-  for i = 1, 20 do others[i] = W.Reference3Df(W.Vector3Df(9, 9, 9), W.Quaternionf()) end
-  check.vec(child:Position(), 1, 2, 3, nil, "position under a held parent")
+  junk = churn()
+  check.vec(child:Position(), 4, 5, 6, nil, "position under a held parent")
+
+  -- a copy shares the parent pointer but not the holding: its GetParent is a not owned alias,
+  -- and deleting that alias only empties it
+  local copy = W.Reference3Df(child)
+  local alias = copy:GetParent()
+  check.eq(swig_equals(alias, child:GetParent()), true, "same parent address")
+  check.eq(rawequal(alias, child:GetParent()), false, "an alias")
+  W.delete_Reference3Df(alias)
+  check.vec(child:Position(), 4, 5, 6, nil, "parent after deleting an alias")
+  child:SetParent(nil)
+  copy:SetParent(nil)
 end
 
 print("edges: ok")
