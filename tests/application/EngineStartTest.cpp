@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -114,6 +115,48 @@ TEST(EngineStart, FullStartRunsLoadThenFramesUntilQuit)
     EXPECT_TRUE(g_seen.windowAsked);
     EXPECT_TRUE(g_seen.loaded);
     EXPECT_TRUE(g_seen.ran);
+}
+
+// A release step that fails (the input system is still held by a keyboard the application kept)
+// does not stop the steps after it: window, context and controllers are all gone when its error
+// leaves Terminate and reaches the entry point.
+TEST(EngineStart, AFailingReleaseStepLeavesTheOthersToRun)
+{
+    g_seen = Seen();
+    g_caption.clear();
+    g_text.clear();
+    static bool released;
+    released = false;
+    struct KeepsInput : EarlyEnd
+    {
+        using EarlyEnd::EarlyEnd;
+        bool Configure() override { return true; }
+        bool Load(LoadingProgress&) override
+        {
+            m_extra = std::make_unique<KeyboardController>(GetWindow());
+            return true;
+        }
+        void Terminate() override
+        {
+            try
+            {
+                EarlyEnd::Terminate();
+            }
+            catch (...)
+            {
+                released = !GetWindow() && !GetContext() && !GetKeyboard() && !GetMouse() &&
+                           !IsSoundStarted() && !GetDisplayDevice();
+                m_extra.reset();
+                throw;
+            }
+        }
+        std::unique_ptr<KeyboardController> m_extra;
+    };
+    EXPECT_EQ(RunApplication<KeepsInput>("", Record), -1);
+    EXPECT_EQ(g_caption, "Unhandled exception");
+    EXPECT_EQ(g_text, "cannot release DirectInput8 device");
+    EXPECT_TRUE(g_seen.ran);
+    EXPECT_TRUE(released);
 }
 
 } // namespace
