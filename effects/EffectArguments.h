@@ -1,5 +1,6 @@
 // Reading effect arguments: keys are exact, case-sensitive strings; numbers and vectors go
-// through the script host's accessors, whose failures end the program.
+// through the script host's accessors, whose "Verif" failures end the program. A module object
+// that holds no vector is an ordinary script error.
 #pragma once
 
 #include "math/Vector3D.h"

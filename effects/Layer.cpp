@@ -55,7 +55,7 @@ int Layer::display(lua_State* L)
 
 void Layer::Draw(bool overlay)
 {
-    if (m_alpha <= 0.0f)
+    if (m_alpha <= 0.0f || m_pTexture == nullptr)
         return;
 
     if (overlay)

@@ -40,7 +40,8 @@ inline ScriptHost& HostOf(lua_State* L)
 // index, read through the host's GetUserdata, whose "Verif" error ends the program when the
 // value is no module object. Null when the object holds no address. Any other module object
 // is refused with a script argument error instead of having floats read out of it.
-const float* GetVectorArgument(lua_State* L, int index);
+// components, when given, receives 3 or 4.
+const float* GetVectorArgument(lua_State* L, int index, int* components = nullptr);
 
 template <class T>
 class ScriptBinding
