@@ -7,6 +7,14 @@ target_link_libraries(script-fatal-probe PRIVATE corvalis_script)
 
 find_program(LUA51_EXECUTABLE NAMES lua5.1 REQUIRED)
 set(luawrapper_env "LUA_CPATH=${CMAKE_BINARY_DIR}/?.so" "LUA_PATH=${CMAKE_CURRENT_LIST_DIR}/lua/?.lua")
+if(CORVALIS_SANITIZE)
+  # LuaWrapper.so is instrumented and the interpreter is not: the sanitizer runtimes go first.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+                  OUTPUT_VARIABLE asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libubsan.so
+                  OUTPUT_VARIABLE ubsan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+  list(APPEND luawrapper_env "LD_PRELOAD=${asan_runtime} ${ubsan_runtime}")
+endif()
 file(GLOB lua_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/lua/*.lua)
 foreach(script ${lua_tests})
   get_filename_component(name ${script} NAME_WE)
