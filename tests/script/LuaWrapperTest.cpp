@@ -2,8 +2,10 @@
 // errors that no pcall can swallow, and ownership across collection and closing.
 #include "core/Exception.h"
 #include "core/Memory.h"
+#include "display/DisplayContext.h"
 #include "script/LuaWrapper.h"
 #include "script/ScriptHost.h"
+#include "script/wrap/Binding.h"
 #include "support/Process.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +148,71 @@ TEST_F(WrapperFixture, ModuleTableHoldsTheFunctionsInRegistrationOrder)
     EXPECT_EQ(functions, 250);
     EXPECT_EQ(constructors, 8);
     EXPECT_EQ(numbers, 6);
+}
+
+// Where the module keeps its state, and opening it a second time in the same state.
+TEST_F(WrapperFixture, OpeningAgainSharesTypesAndKeepsObjects)
+{
+    EXPECT_EQ(host.RunString("v = LuaWrapper.Vector3Df(3, 4, 0)\n"
+                             "local r = debug.getregistry()\n"
+                             "assert(type(r.swig_runtime_data_type_pointer3) == 'userdata')\n"
+                             "assert(r.SWIG.Vector3Df == getmetatable(v))\n"
+                             "assert(require 'LuaWrapper' == LuaWrapper)\n"
+                             "types = r.swig_runtime_data_type_pointer3",
+                             "test"),
+              0);
+    luaopen_LuaWrapper(L);
+    lua_settop(L, 0);
+    EXPECT_EQ(host.RunString("assert(v:Norm() == 5 and (v + v):X() == 6)\n"
+                             "assert(debug.getregistry().swig_runtime_data_type_pointer3 == types)\n"
+                             "assert(LuaWrapper.String_Left(LuaWrapper.String('abc'), 1) == LuaWrapper.String('ab'):Left(1))",
+                             "test"),
+              0)
+        << lua_tostring(L, -1);
+}
+
+namespace
+{
+// A context that records what scripts ask of it.
+struct RecordingContext : DisplayContext
+{
+    RecordingContext() : DisplayContext(nullptr) {}
+    void Update(Window*, void*) override {}
+    void Initialize() override { calls += "Initialize "; }
+    void Release() override { calls += "Release "; }
+    void MakeCurrent() override { calls += "MakeCurrent "; }
+    void Lock() override { calls += "Lock "; }
+    void Unlock() override { calls += "Unlock "; }
+    void SwapBuffers() override { calls += "SwapBuffers "; }
+    void EnableVSync(bool enable) override { calls += enable ? "VSync(on) " : "VSync(off) "; }
+    void EnableMultisample(bool enable) override { calls += enable ? "Multisample(on) " : "Multisample(off) "; }
+    void UnlockAll() {} // an engine addition scripts do not see
+    std::string calls;
+};
+} // namespace
+
+// No context reaches scripts in the program itself; one handed over by the engine, not owned,
+// answers every method, and deleting it from a script only empties the script object.
+TEST_F(WrapperFixture, DisplayContextMethodsReachTheEngineObject)
+{
+    RecordingContext context;
+    lw::NewScriptObject(L, TypeOf<DisplayContext>::Get(), &context, false);
+    lua_setglobal(L, "context");
+    ASSERT_EQ(host.RunString("context:Initialize() context:MakeCurrent() context:Lock() context:Unlock()\n"
+                             "context:SwapBuffers() context:EnableVSync(true) context:EnableMultisample(false)\n"
+                             "context:Release()\n"
+                             "assert(context:GetWindow() == nil)\n"
+                             "local format = context:GetCurrentPixelFormat()\n"
+                             "assert(swig_type(format) == '_p_PixelFormatConfiguration')\n"
+                             "assert(getmetatable(format) == nil)\n"
+                             "assert(select(2, pcall(context.EnableVSync, context, 1)) == 'argument 2 incorrect/missing')\n"
+                             "LuaWrapper.delete_DisplayContext(context)\n"
+                             "assert(not pcall(context.SwapBuffers, context))\n"
+                             "context = nil collectgarbage()",
+                             "test"),
+              0)
+        << lua_tostring(L, -1);
+    EXPECT_EQ(context.calls, "Initialize MakeCurrent Lock Unlock SwapBuffers VSync(on) Multisample(off) Release ");
 }
 
 // The same scripts CTest runs through lua5.1, here inside the engine's host.
