@@ -215,6 +215,24 @@ TEST_F(WrapperFixture, DisplayContextMethodsReachTheEngineObject)
     EXPECT_EQ(context.calls, "Initialize MakeCurrent Lock Unlock SwapBuffers VSync(on) Multisample(off) Release ");
 }
 
+// The first two candidates of new_String take engine integers by pointer; no module function makes
+// such objects, so the engine pushes them here.
+TEST_F(WrapperFixture, NewStringTakes64BitIntegersByPointerFirst)
+{
+    Int64 negative = -9000000000000000000;
+    Int64U large = 18446744073709551615u;
+    lw::NewScriptObject(L, TypeOf<Int64>::Get(), &negative, false);
+    lua_setglobal(L, "negative");
+    lw::NewScriptObject(L, TypeOf<Int64U>::Get(), &large, false);
+    lua_setglobal(L, "large");
+    EXPECT_EQ(host.RunString("assert(tostring(LuaWrapper.new_String(negative)) == '-9000000000000000000')\n"
+                             "assert(tostring(LuaWrapper.new_String(large)) == '18446744073709551615')\n"
+                             "assert(swig_type(negative) == '_p_Int64' and swig_type(large) == '_p_Int64U')",
+                             "test"),
+              0)
+        << lua_tostring(L, -1);
+}
+
 // The same scripts CTest runs through lua5.1, here inside the engine's host.
 TEST_F(WrapperFixture, LuaScriptsPassInsideTheHost)
 {
