@@ -104,6 +104,21 @@ bool CaptureWindow(const std::string& display, unsigned long window, Screenshot&
     return true;
 }
 
+bool ReadPixel(const std::string& display, unsigned long window, int x, int y, uint32_t& rgb)
+{
+    Connection c(display);
+    if (!c.x)
+        return false;
+    XImage* image = XGetImage(c.x, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    const unsigned long p = XGetPixel(image, 0, 0);
+    rgb = uint32_t(((p & image->red_mask) >> 16) << 16 | ((p & image->green_mask) >> 8) << 8 |
+                   (p & image->blue_mask));
+    XDestroyImage(image);
+    return true;
+}
+
 bool SavePng(const Screenshot& shot, const std::string& path)
 {
     FILE* file = std::fopen(path.c_str(), "wb");

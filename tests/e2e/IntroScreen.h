@@ -22,6 +22,8 @@ unsigned long FindShownWindow(const std::string& display, const std::string& tit
 bool WindowExists(const std::string& display, const std::string& title);
 // The window's contents (what the server shows of it); false when it cannot be read.
 bool CaptureWindow(const std::string& display, unsigned long window, Screenshot& shot);
+// One pixel of the window as 0xRRGGBB; false when it cannot be read.
+bool ReadPixel(const std::string& display, unsigned long window, int x, int y, uint32_t& rgb);
 bool SavePng(const Screenshot& shot, const std::string& path);
 
 // True when every channel of two 0xRRGGBB colours differs by at most tolerance.
