@@ -158,7 +158,7 @@ bool IntroInvitApp::Load(LoadingProgress& progress)
         {
             // Step E: a script that does not load or run leaves the frames without it. An
             // engine exception carried out of the script is rethrown by the host instead.
-            m_bScriptFailed = m_pScriptHost->RunFile(kScriptPath) != 0;
+            m_bScriptFailed = RunDemoScript(*m_pScriptHost) != 0;
         }
         catch (...)
         {
@@ -222,6 +222,22 @@ Int32U IntroInvitApp::SamplesFromMicroseconds(Int64U microseconds)
     return Int32U(double(microseconds) * 44400.0 / 1000000.0);
 }
 
+int IntroInvitApp::RunDemoScript(ScriptHost& host)
+{
+    return host.RunFile(kScriptPath);
+}
+
+void IntroInvitApp::OnScriptFrameError(lua_State*, int)
+{
+}
+
+IntroInvitApp::FrameTime IntroInvitApp::GetFrameTime()
+{
+    const VirtualTimer& timer = GetTimer();
+    return FrameTime{GetSamples(), Float64(timer.GetElapsedTime().GetValue()) / 1000000.0,
+                     Float64(timer.GetDeltaTime().GetValue()) / 1000000.0};
+}
+
 Int32U IntroInvitApp::GetSamples()
 {
     if (m_bMusicEnabled && m_pMusic)
@@ -240,7 +256,8 @@ Float IntroInvitApp::BackgroundGrey(Int32U samples)
 
 void IntroInvitApp::Frame()
 {
-    const Int32U t = GetSamples();
+    const FrameTime time = GetFrameTime();
+    const Int32U t = time.samples;
     if (t >= kStopSamples)
         Quit();
 
@@ -268,9 +285,8 @@ void IntroInvitApp::Frame()
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
 
-    const VirtualTimer& timer = GetTimer();
-    m_pContext->SetElapsedTime(double(timer.GetElapsedTime().GetValue()) / 1000000.0);
-    m_pContext->SetDeltaTime(double(timer.GetDeltaTime().GetValue()) / 1000000.0);
+    m_pContext->SetElapsedTime(time.elapsedSeconds);
+    m_pContext->SetDeltaTime(time.deltaSeconds);
     m_pContext->SetElapsedSamples(Int32(t));
     m_pContext->SetMouse(Float(m_nMouseX), Float(m_nMouseY));
     m_pContext->SetEditMode(m_pMusic != nullptr && m_pMusic->IsPlaying());
@@ -295,7 +311,8 @@ void IntroInvitApp::Frame()
 // frame(context) through lua_resume on the main state. A frame that yields is resumed by the
 // next frame with that frame's context; what a call leaves on the stack (results, or the error
 // of a dead state) is dropped so the stack stays bounded. A failed call is not reported: the
-// state is dead then and every later resume fails at once, leaving the background alone.
+// state is dead then and every later resume fails at once, leaving the background alone (the
+// hook hears of each failure).
 void IntroInvitApp::RunScriptFrame()
 {
     lua_State* L = m_pScriptState;
@@ -307,7 +324,9 @@ void IntroInvitApp::RunScriptFrame()
     if (!suspended)
         lua_getglobal(L, "frame");
     ScriptBinding<DemoContext>::Push(L, m_pContext, false);
-    m_pScriptHost->Resume(1);
+    const int status = m_pScriptHost->Resume(1);
+    if (status != 0 && status != LUA_YIELD)
+        OnScriptFrameError(L, status);
     lua_settop(L, 0);
 }
 

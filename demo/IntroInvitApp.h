@@ -55,9 +55,26 @@ public:
     DemoContext* GetDemoContext() const { return m_pContext; }
 
 protected:
+    // The demo time a frame draws: samples, and the context's seconds since start and since the
+    // previous frame.
+    struct FrameTime
+    {
+        Int32U samples;
+        Float64 elapsedSeconds;
+        Float64 deltaSeconds;
+    };
+
     // Runs the launcher; tests replace it to start without a dialog.
     virtual bool RunLauncher();
     void SetMusicEnabled(bool enabled) { m_bMusicEnabled = enabled; }
+    // The intro follows the music (or the virtual timer); the render tool steps a fixed rate.
+    virtual FrameTime GetFrameTime();
+    // Loads and runs data/demo.luac: the interpreter's status, the error value on the stack when
+    // it failed. The render tool runs another file and keeps a traceback.
+    virtual int RunDemoScript(ScriptHost& host);
+    // A frame's script call failed: its error value is on top of L, whose dead call frames can
+    // still be walked. The intro goes on with the background alone.
+    virtual void OnScriptFrameError(lua_State* L, int status);
 
 private:
     void RunScriptFrame();

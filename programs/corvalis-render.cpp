@@ -1,0 +1,24 @@
+// corvalis-render: the intro drawn without a screen at a fixed frame rate, to PNG frames, to a
+// video through ffmpeg, or timed (see -h).
+#include "render/RenderApp.h"
+#include "render/RenderOptions.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    RenderOptions options;
+    const std::string error = ParseRenderOptions(argc, argv, options);
+    if (!error.empty())
+    {
+        std::fprintf(stderr, "corvalis-render: %s\nTry 'corvalis-render -h' for the options.\n",
+                     error.c_str());
+        return kRenderBadOptions;
+    }
+    if (options.help)
+    {
+        std::fputs(GetRenderHelp(), stdout);
+        return kRenderOk;
+    }
+    return RunRender(options);
+}

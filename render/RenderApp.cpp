@@ -1,0 +1,383 @@
+#include "render/RenderApp.h"
+
+#include "application/Entry.h"
+#include "core/Exception.h"
+#include "display/DisplayContext.h"
+#include "display/VideoSubsystem.h"
+#include "display/Window.h"
+#include "render/PngWriter.h"
+#include "render/ScriptErrors.h"
+#include "render/VideoEncoder.h"
+#include "script/ScriptHost.h"
+
+#include <GL/gl.h>
+#include <lua.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace
+{
+
+const char* const kProgram = "corvalis-render";
+const char* const kArchive = "data/data.wdt";
+const char* const kDefaultScript = "data/demo.luac";
+const char* const kSoundtrack = "data/tarnok-corvalis_art_party.mp3";
+
+double Now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+double Seconds(Int64 samples)
+{
+    return double(samples) / double(kRenderSampleRate);
+}
+
+// One line on standard error, rewritten a few times a second, when someone is watching it.
+class Progress
+{
+public:
+    explicit Progress(Int64 total) : m_nTotal(total), m_bShown(isatty(STDERR_FILENO) == 1) {}
+
+    void Update(Int64 done)
+    {
+        if (!m_bShown)
+            return;
+        const double now = Now();
+        if (done < m_nTotal && now - m_last < 0.25)
+            return;
+        if (m_began == 0.0)
+            m_began = now;
+        m_last = now;
+        const double rate = now > m_began ? double(done) / (now - m_began) : 0.0;
+        std::fprintf(stderr, "\r%s: frame %lld of %lld, %.1f frames/s   ", kProgram,
+                     (long long)done, (long long)m_nTotal, rate);
+        std::fflush(stderr);
+    }
+
+    void Done()
+    {
+        if (m_bShown && m_last != 0.0)
+            std::fputc('\n', stderr);
+    }
+
+private:
+    Int64 m_nTotal;
+    bool m_bShown;
+    double m_began = 0.0;
+    double m_last = 0.0;
+};
+
+struct Statistics
+{
+    double mean, p50, p99, max;
+};
+
+// Nearest-rank percentiles.
+Statistics Summarize(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    double sum = 0.0;
+    for (double v : values)
+        sum += v;
+    const size_t n = values.size();
+    auto rank = [&](double p) {
+        const size_t r = size_t(std::ceil(p * double(n)));
+        return values[std::min(n, std::max<size_t>(r, 1)) - 1];
+    };
+    return Statistics{sum / double(n), rank(0.50), rank(0.99), values.back()};
+}
+
+} // namespace
+
+RenderApp::RenderApp(ArgumentList* arguments, const RenderOptions& options)
+    : IntroInvitApp(arguments), m_options(options)
+{
+}
+
+bool RenderApp::RunLauncher()
+{
+    // The soundtrack goes into videos by ffmpeg; nothing plays here.
+    SetMusicEnabled(false);
+    return true;
+}
+
+void RenderApp::GetWindowConfiguration(WindowConfiguration& configuration)
+{
+    IntroInvitApp::GetWindowConfiguration(configuration);
+    configuration.SetSize(m_options.width, m_options.height);
+    configuration.SetFullScreen(false);
+}
+
+void RenderApp::GetContextSettings(ContextSettings& settings)
+{
+    IntroInvitApp::GetContextSettings(settings);
+    settings.vsync = false;
+    settings.samples = Int32(m_options.msaa);
+}
+
+IntroInvitApp::FrameTime RenderApp::GetFrameTime()
+{
+    const Float64 rate = Float64(m_options.fps);
+    return FrameTime{Int32U(SampleOfFrame(m_nFrame, m_options.fps)), Float64(m_nFrame) / rate,
+                     m_nFrame > 0 ? 1.0 / rate : 0.0};
+}
+
+int RenderApp::RunDemoScript(ScriptHost& host)
+{
+    // The intro's loader with a message handler, so a failing chunk keeps its traceback.
+    const std::string path = m_options.script.empty() ? kDefaultScript : m_options.script;
+    lua_State* L = host.GetState();
+    lua_pushcfunction(L, ScriptTracebackHandler);
+    const int handler = lua_gettop(L);
+    int status = luaL_loadfile(L, path.c_str());
+    if (status == 0)
+    {
+        status = lua_pcall(L, 0, LUA_MULTRET, handler);
+        host.RethrowPending();
+    }
+    if (status != 0)
+        m_scriptError = "the script failed while loading:\n" + ScriptErrorMessage(L, -1);
+    return status;
+}
+
+void RenderApp::OnScriptFrameError(lua_State* L, int)
+{
+    char when[96];
+    std::snprintf(when, sizeof when, "the script failed in frame %lld (%.3f s):\n",
+                  (long long)m_nFrame, Seconds(SampleOfFrame(m_nFrame, m_options.fps)));
+    m_scriptError = when + ScriptErrorMessage(L, -1) + "\n" + ScriptTraceback(L, 0);
+}
+
+void RenderApp::ReadFrame()
+{
+    // Whatever buffer the frame drew into; an offscreen pbuffer may have no back buffer.
+    GLint drawBuffer = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+    glReadBuffer(GLenum(drawBuffer));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    glReadPixels(0, 0, GLsizei(m_options.width), GLsizei(m_options.height), GL_RGB,
+                 GL_UNSIGNED_BYTE, m_pixels.data());
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR)
+        throw RunTimeException(String::Format("reading frame %lld back failed (GL error 0x%04x)",
+                                              (long long)m_nFrame, unsigned(error)));
+}
+
+int RenderApp::Render()
+{
+    if (GetWindow()->GetWidth() != m_options.width || GetWindow()->GetHeight() != m_options.height)
+        throw RunTimeException(String::Format("the window is %ux%u instead of %ux%u",
+                                              GetWindow()->GetWidth(), GetWindow()->GetHeight(),
+                                              m_options.width, m_options.height));
+    const Int32U fps = m_options.fps;
+    const Int64 first = FirstFrameFrom(m_options.startSample, fps);
+    const Int64 end = FirstFrameFrom(m_options.endSample, fps);
+    const Int64 count = end - first;
+    const bool bench = m_options.output == RenderOptions::Output::Bench;
+
+    std::unique_ptr<PngWriter> png;
+    std::unique_ptr<VideoEncoder> video;
+    std::vector<char> framePath;
+    std::vector<double> scriptAndEngine, finish;
+    if (m_options.output == RenderOptions::Output::Frames)
+    {
+        std::error_code error;
+        std::filesystem::create_directories(m_options.target, error);
+        if (!std::filesystem::is_directory(m_options.target))
+            throw RunTimeException(String::Format("cannot make the folder %s: %s",
+                                                  m_options.target.c_str(),
+                                                  error.message().c_str()));
+        png = std::make_unique<PngWriter>(m_options.width, m_options.height);
+        framePath.resize(m_options.target.size() + 32);
+    }
+    else if (m_options.output == RenderOptions::Output::Video)
+    {
+        VideoSettings settings;
+        settings.path = m_options.target;
+        settings.width = m_options.width;
+        settings.height = m_options.height;
+        settings.fps = fps;
+        settings.startSeconds = double(first) / double(fps);
+        settings.durationSeconds = double(count) / double(fps);
+        if (std::filesystem::is_regular_file(kSoundtrack))
+            settings.soundtrack = std::filesystem::absolute(kSoundtrack).string();
+        else
+            std::fprintf(stderr, "%s: warning: no soundtrack at %s; the video's sound is silence\n",
+                         kProgram, std::filesystem::absolute(kSoundtrack).c_str());
+        video = std::make_unique<VideoEncoder>(settings);
+    }
+    else
+    {
+        scriptAndEngine.reserve(size_t(count));
+        finish.reserve(size_t(count));
+    }
+    if (!bench)
+        m_pixels.resize(size_t(m_options.width) * m_options.height * 3);
+
+    Progress progress(count);
+    const double began = Now();
+    double spanBegan = began;
+    for (m_nFrame = 0; m_nFrame < end; ++m_nFrame)
+    {
+        if (m_nFrame == first)
+            spanBegan = Now();
+        const double t0 = Now();
+        Frame();
+        if (!m_scriptError.empty())
+        {
+            progress.Done();
+            return kRenderScriptError;
+        }
+        if (m_nFrame >= first)
+        {
+            if (bench)
+            {
+                const double t1 = Now();
+                glFinish();
+                const double t2 = Now();
+                scriptAndEngine.push_back((t1 - t0) * 1000.0);
+                finish.push_back((t2 - t1) * 1000.0);
+            }
+            else
+            {
+                ReadFrame();
+                if (png)
+                {
+                    std::snprintf(framePath.data(), framePath.size(), "%s/frame-%06lld.png",
+                                  m_options.target.c_str(), (long long)m_nFrame);
+                    png->Write(framePath.data(), m_pixels.data());
+                }
+                else
+                    video->Write(m_pixels.data());
+            }
+            progress.Update(m_nFrame - first + 1);
+        }
+        GetContext()->SwapBuffers();
+    }
+    progress.Done();
+    if (video)
+        video->Finish();
+    if (bench)
+        PrintBench(scriptAndEngine, finish, Now() - spanBegan);
+    return kRenderOk;
+}
+
+void RenderApp::PrintBench(const std::vector<double>& scriptAndEngine,
+                           const std::vector<double>& finish, double seconds) const
+{
+    std::vector<double> whole(scriptAndEngine.size());
+    for (size_t i = 0; i < whole.size(); ++i)
+        whole[i] = scriptAndEngine[i] + finish[i];
+    const Int64 first = FirstFrameFrom(m_options.startSample, m_options.fps);
+    const GLubyte* renderer = glGetString(GL_RENDERER);
+    std::printf("%s --bench: %ux%u, %u fps, msaa %u, frames %lld to %lld (%zu), %s\n", kProgram,
+                m_options.width, m_options.height, m_options.fps, m_options.msaa,
+                (long long)first, (long long)(first + Int64(whole.size()) - 1), whole.size(),
+                renderer ? reinterpret_cast<const char*>(renderer) : "unknown renderer");
+    std::printf("%.2f s for the span, %.1f frames/s\n", seconds,
+                seconds > 0.0 ? double(whole.size()) / seconds : 0.0);
+    std::printf("%-18s %9s %9s %9s %9s\n", "ms per frame", "mean", "p50", "p99", "max");
+    const struct
+    {
+        const char* name;
+        const std::vector<double>* values;
+    } rows[] = {{"script + engine", &scriptAndEngine}, {"GL finish", &finish}, {"frame", &whole}};
+    for (const auto& row : rows)
+    {
+        const Statistics s = Summarize(*row.values);
+        std::printf("%-18s %9.3f %9.3f %9.3f %9.3f\n", row.name, s.mean, s.p50, s.p99, s.max);
+    }
+    std::printf("p99 %.3f ms\n", Summarize(whole).p99);
+    std::fflush(stdout);
+}
+
+int RunRender(const RenderOptions& given)
+{
+    namespace fs = std::filesystem;
+    RenderOptions options = given;
+    std::error_code error;
+    // Paths on the command line are the caller's: made absolute before moving into --data.
+    if (!options.script.empty())
+        options.script = fs::absolute(options.script, error).string();
+    if (!options.target.empty())
+        options.target = fs::absolute(options.target, error).string();
+    if (!options.dataDir.empty() && ::chdir(options.dataDir.c_str()) != 0)
+    {
+        std::fprintf(stderr, "%s: cannot use --data %s: %s\n", kProgram, options.dataDir.c_str(),
+                     std::strerror(errno));
+        return kRenderFailed;
+    }
+    if (!fs::is_regular_file(kArchive))
+    {
+        std::fprintf(stderr, "%s: no %s in %s (--data names the folder that holds data/)\n",
+                     kProgram, kArchive, fs::current_path(error).c_str());
+        return kRenderFailed;
+    }
+    const std::string script = options.script.empty() ? kDefaultScript : options.script;
+    if (::access(script.c_str(), R_OK) != 0 || fs::is_directory(script))
+    {
+        std::fprintf(stderr, "%s: cannot read the script %s: %s\n", kProgram, script.c_str(),
+                     fs::is_directory(script) ? "it is a folder" : std::strerror(errno));
+        return kRenderFailed;
+    }
+
+    // No sound device: ffmpeg takes the soundtrack from its file. No screen: SDL's offscreen
+    // driver, which only this tool asks for.
+    std::signal(SIGPIPE, SIG_IGN);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    RequestVideoDriver("offscreen");
+    PrepareProcess();
+
+    try
+    {
+        ArgumentList arguments;
+        RenderApp app(&arguments, options);
+        struct RunningGuard
+        {
+            explicit RunningGuard(Application* a) { g_pRunningApplication = a; }
+            ~RunningGuard() { g_pRunningApplication = nullptr; }
+        } running(&app);
+
+        if (!app.Parse())
+        {
+            const String reason = GetVideoStartError();
+            std::fprintf(stderr, "%s: the engine could not start%s%s\n", kProgram,
+                         reason.IsEmpty() ? "" : ": ", reason.GetBuffer());
+            return kRenderFailed;
+        }
+        int code = kRenderScriptError;
+        if (!app.IsScriptFailed())
+            code = app.Render();
+        if (code == kRenderScriptError)
+            std::fprintf(stderr, "%s: %s\n", kProgram, app.GetScriptError().c_str());
+        app.Terminate();
+        return code;
+    }
+    catch (const Exception& e)
+    {
+        std::fprintf(stderr, "%s: %s\n", kProgram, e.GetMessage().GetBuffer());
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "%s: %s\n", kProgram, e.what());
+    }
+    catch (...)
+    {
+        std::fprintf(stderr, "%s: unknown error\n", kProgram);
+    }
+    return kRenderFailed;
+}

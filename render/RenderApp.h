@@ -1,0 +1,47 @@
+// The intro driven by the render tool: no launcher, no music, a window of the asked size, and
+// demo time stepped at a fixed rate instead of following the music. Each frame is the intro's
+// own Frame(); the tool only decides the time, then reads the pixels or the timings back.
+#pragma once
+
+#include "demo/IntroInvitApp.h"
+#include "render/RenderOptions.h"
+
+#include <string>
+#include <vector>
+
+class RenderApp : public IntroInvitApp
+{
+public:
+    RenderApp(ArgumentList* arguments, const RenderOptions& options);
+
+    // Once Parse (the engine's start and the loading step) has succeeded: draws frame 0 up to the
+    // end, handing the frames of the span to the output. Answers the exit code; errors of the
+    // engine and of the output are thrown.
+    int Render();
+
+    // Why the script failed (message and traceback), empty while it has not.
+    const std::string& GetScriptError() const { return m_scriptError; }
+
+    void GetWindowConfiguration(WindowConfiguration& configuration) override;
+    void GetContextSettings(ContextSettings& settings) override;
+
+protected:
+    bool RunLauncher() override;
+    FrameTime GetFrameTime() override;
+    int RunDemoScript(ScriptHost& host) override;
+    void OnScriptFrameError(lua_State* L, int status) override;
+
+private:
+    // The pixels of the frame just drawn, bottom-up RGB.
+    void ReadFrame();
+    void PrintBench(const std::vector<double>& scriptAndEngine, const std::vector<double>& finish,
+                    double seconds) const;
+
+    RenderOptions m_options;
+    Int64 m_nFrame = 0;
+    std::string m_scriptError;
+    std::vector<unsigned char> m_pixels;
+};
+
+// The whole tool behind main(): options already parsed and valid. Answers the exit code.
+int RunRender(const RenderOptions& options);

@@ -1,0 +1,17 @@
+// Script errors as people read them: the message (file:line: text) and the Lua call stack.
+#pragma once
+
+#include <string>
+
+struct lua_State;
+
+// The error value at `index` as text (non-string values named by their type).
+std::string ScriptErrorMessage(lua_State* L, int index);
+
+// "stack traceback:" and one line per call frame of L from `level` up, innermost first. Works
+// on a thread whose resume failed too: its frames stay until it is reset.
+std::string ScriptTraceback(lua_State* L, int level);
+
+// A lua_pcall message handler: turns a string or other plain error into message + traceback;
+// leaves light userdata (the host's carried engine exception) alone so the host rethrows it.
+int ScriptTracebackHandler(lua_State* L);
