@@ -377,28 +377,48 @@ void HoldArgument(lua_State* L, int holder, int held)
     lua_setfenv(L, holder);
 }
 
-void PushHeld(lua_State* L, const TypeDescriptor* type, void* object)
+namespace
 {
-    if (object != nullptr && lua_type(L, 1) == LUA_TUSERDATA)
+// Pushes the script object argument 1 holds when it is the one for object; false (nothing pushed)
+// otherwise.
+bool PushHeldBy1(lua_State* L, const TypeDescriptor* type, void* object)
+{
+    if (object == nullptr || lua_type(L, 1) != LUA_TUSERDATA)
+        return false;
+    lua_getfenv(L, 1);
+    if (lua_istable(L, -1))
     {
-        lua_getfenv(L, 1);
-        if (lua_istable(L, -1))
+        lua_rawgeti(L, -1, 1);
+        if (lua_type(L, -1) == LUA_TUSERDATA)
         {
-            lua_rawgeti(L, -1, 1);
-            if (lua_type(L, -1) == LUA_TUSERDATA)
+            ScriptObject* o = ModuleObjectAt(L, -1);
+            if (o && o->type == type && o->object == object)
             {
-                ScriptObject* o = ModuleObjectAt(L, -1);
-                if (o && o->type == type && o->object == object)
-                {
-                    lua_remove(L, -2);
-                    return;
-                }
+                lua_remove(L, -2);
+                return true;
             }
-            lua_pop(L, 1);
         }
         lua_pop(L, 1);
     }
-    PushPointer(L, type, object);
+    lua_pop(L, 1);
+    return false;
+}
+} // namespace
+
+void PushHeld(lua_State* L, const TypeDescriptor* type, void* object)
+{
+    if (!PushHeldBy1(L, type, object))
+        PushPointer(L, type, object);
+}
+
+void ShareHeld(lua_State* L, int index, const TypeDescriptor* type, void* object)
+{
+    if (!PushHeldBy1(L, type, object))
+        return;
+    lua_createtable(L, 1, 0);
+    lua_insert(L, -2);
+    lua_rawseti(L, -2, 1);
+    lua_setfenv(L, index);
 }
 
 bool DeferDestruction(lua_State* L, int index, const TypeDescriptor* type, void* object)

@@ -395,6 +395,18 @@ struct Result<Held<T>>
 template <class R>
 inline constexpr bool IsValueObject = TypeOf<R>::known && !IsNumber<R> && !std::is_same_v<R, bool>;
 
+// A value result that copies a held pointer of argument 1 (a copy of a frame keeps the parent
+// pointer) holds the same script object; specialised beside the class.
+template <class R>
+struct SharesHold
+{
+    static constexpr bool any = false;
+};
+
+// Makes the script object at index hold what argument 1 holds, when that is the script object
+// of object.
+void ShareHeld(lua_State* L, int index, const TypeDescriptor* type, void* object);
+
 // ---- exception boundaries ------------------------------------------------------------------
 
 // Every engine exception is carried to the host (or, without one, becomes the message).
@@ -517,11 +529,15 @@ private:
             // The script object exists before the engine runs, so nothing raised afterwards
             // can leave the new object behind.
             ScriptObject* o = NewScriptObject(L, TypeOf<R>::Get(), nullptr, false);
-            return Boundary::Guard(L, [&] {
+            const int results = Boundary::Guard(L, [&] {
                 o->object = new R(F{}(Arg<A>::Get(std::get<I>(s))...));
                 o->owned = 1;
                 return 1;
             });
+            if constexpr (SharesHold<R>::any)
+                ShareHeld(L, lua_gettop(L), SharesHold<R>::Type(),
+                          SharesHold<R>::Pointee(*static_cast<const R*>(o->object)));
+            return results;
         }
         else
         {

@@ -4,6 +4,16 @@
 #include "math/Math.h"
 #include "script/wrap/Binding.h"
 
+// A copy of a frame (copy constructor, Inverse) keeps the parent pointer, so it holds the parent's
+// script object as its source does.
+template <>
+struct lw::SharesHold<Reference3Df>
+{
+    static constexpr bool any = true;
+    static const TypeDescriptor* Type() { return TypeOf<Reference3Df>::Get(); }
+    static void* Pointee(const Reference3Df& frame) { return frame.GetParent(); }
+};
+
 namespace
 {
 using R = Reference3Df;

@@ -187,16 +187,28 @@ do
   junk = churn()
   check.vec(child:Position(), 4, 5, 6, nil, "position under a held parent")
 
-  -- a copy shares the parent pointer but not the holding: its GetParent is a not owned alias,
-  -- and deleting that alias only empties it
-  local copy = W.Reference3Df(child)
-  local alias = copy:GetParent()
-  check.eq(swig_equals(alias, child:GetParent()), true, "same parent address")
-  check.eq(rawequal(alias, child:GetParent()), false, "an alias")
-  W.delete_Reference3Df(alias)
-  check.vec(child:Position(), 4, 5, 6, nil, "parent after deleting an alias")
+  -- a copy keeps the parent pointer, and holds the parent like its source
+  local copy, inverse = W.Reference3Df(child), child:Inverse()
   child:SetParent(nil)
-  copy:SetParent(nil)
+  collectgarbage()
+  collectgarbage()
+  junk = churn()
+  check.vec(copy:Position(), 4, 5, 6, nil, "position of a copy under a held parent")
+  check.eq(rawequal(copy:GetParent(), inverse:GetParent()), true, "both hold the parent's own object")
+
+  -- the frame returned by Inverse holds the parent too, even when the source is deleted
+  local root = W.Reference3Df(W.Vector3Df(0, 0, 1), W.Quaternionf())
+  child:SetParent(root)
+  local inverseOfChild = child:Inverse()
+  W.delete_Reference3Df(child)
+  W.delete_Reference3Df(root)
+  root = nil
+  collectgarbage()
+  collectgarbage()
+  junk = churn()
+  check.vec(inverseOfChild:Position(), 0, 0, 1, nil, "position under a deleted, dropped parent")
+  child = W.Reference3Df()
+  child:SetParent(nil)
 end
 
 print("edges: ok")
