@@ -258,14 +258,10 @@ struct Arg<Held<T>>
 {
     using Stored = T*;
     static bool Test(lua_State* L, int i) { return Arg<T*>::Test(L, i); }
-    static ArgStatus Convert(lua_State* L, int i, Stored& out)
-    {
-        const ArgStatus status = ConvertObject(L, i, out, true);
-        if (status == ArgOk)
-            HoldArgument(L, 1, i);
-        return status;
-    }
+    static ArgStatus Convert(lua_State* L, int i, Stored& out) { return ConvertObject(L, i, out, true); }
     static Held<T> Get(Stored s) { return Held<T>{s}; }
+    // Once the engine has taken the pointer: a refused one leaves the old holding in place.
+    static void AfterCall(lua_State* L, int i) { HoldArgument(L, 1, i); }
     static const TypeDescriptor* Expected() { return TypeOf<T>::Get(); }
 };
 
@@ -517,9 +513,10 @@ private:
     static int RunAll(lua_State* L, Stored& s, std::index_sequence<I...>)
     {
         (void)s;
+        int results;
         if constexpr (std::is_void_v<R>)
         {
-            return Boundary::Guard(L, [&] {
+            results = Boundary::Guard(L, [&] {
                 F{}(Arg<A>::Get(std::get<I>(s))...);
                 return 0;
             });
@@ -529,7 +526,7 @@ private:
             // The script object exists before the engine runs, so nothing raised afterwards
             // can leave the new object behind.
             ScriptObject* o = NewScriptObject(L, TypeOf<R>::Get(), nullptr, false);
-            const int results = Boundary::Guard(L, [&] {
+            results = Boundary::Guard(L, [&] {
                 o->object = new R(F{}(Arg<A>::Get(std::get<I>(s))...));
                 o->owned = 1;
                 return 1;
@@ -537,15 +534,23 @@ private:
             if constexpr (SharesHold<R>::any)
                 ShareHeld(L, lua_gettop(L), SharesHold<R>::Type(),
                           SharesHold<R>::Pointee(*static_cast<const R*>(o->object)));
-            return results;
         }
         else
         {
-            return Boundary::Guard(L, [&] {
+            results = Boundary::Guard(L, [&] {
                 Result<R>::Push(L, F{}(Arg<A>::Get(std::get<I>(s))...));
                 return 1;
             });
         }
+        (AfterCall<A>(L, int(I) + 1), ...);
+        return results;
+    }
+
+    template <class P>
+    static void AfterCall(lua_State* L, int i)
+    {
+        if constexpr (requires { Arg<P>::AfterCall(L, i); })
+            Arg<P>::AfterCall(L, i);
     }
 };
 

@@ -13,6 +13,19 @@ check.fails('Invalid string to convert "12a"', W.String_ToInt, W.String("12a"))
 local a, b = W.Reference3Df(), W.Reference3Df()
 b:SetParent(a)
 check.fails("Reference3D - parent chain would loop back to this frame", W.Reference3Df_SetParent, a, b)
+-- a refused parent leaves the frame holding its old one
+do
+  local child = W.Reference3Df()
+  child:SetParent(W.Reference3Df(W.Vector3Df(1, 2, 3), W.Quaternionf()))
+  local grandchild = W.Reference3Df()
+  grandchild:SetParent(child)
+  check.fails("Reference3D - parent chain would loop back to this frame", W.Reference3Df_SetParent, child, grandchild)
+  collectgarbage()
+  collectgarbage()
+  local junk = {}
+  for i = 1, 20 do junk[i] = W.Reference3Df(W.Vector3Df(9, 9, 9), W.Quaternionf(9, 9, 9, 9)) end
+  check.vec(child:Position(), 1, 2, 3, nil, "position under the kept parent")
+end
 -- the script goes on normally afterwards
 check.eq(W.Vector3Df(3, 4, 0):Norm(), 5, "after the errors")
 print("plain_engine_errors: ok")
