@@ -1,5 +1,7 @@
 #include "core/String.h"
 
+#include <climits>
+
 #include "core/Exception.h"
 #include "core/Memory.h"
 
@@ -523,7 +525,15 @@ String String::ExtractFromTo(int start, int end) const
         return Extract(start, -1);
     if (start > end)
         ThrowOutOfRange(g_szBounds);
-    return Extract(start, end - start);
+    const Int64 length = static_cast<Int64>(end) - start;
+    if (length > INT_MAX)
+    {
+        // Only a start far below zero gets here; fail as Extract would, without the overflow.
+        if (end > GetLength())
+            ThrowOutOfRange(g_szExtractionLength);
+        ThrowOutOfRange(g_szRandomAccess);
+    }
+    return Extract(start, static_cast<int>(length));
 }
 
 String String::Left(int n) const

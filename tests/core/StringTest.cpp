@@ -253,6 +253,8 @@ TEST(String, Extraction)
         {"Right(6)", [&] { return source.Right(6); }, "", nullptr},
         {"Right(7)", [&] { return source.Right(7); }, nullptr, kBounds},
         {"Right(-1)", [&] { return source.Right(-1); }, nullptr, kRandomAccess},
+        {"Right(INT_MIN)", [&] { return source.Right(INT_MIN); }, nullptr, kRandomAccess},
+        {"ExtractFromTo(INT_MIN, 7)", [&] { return source.ExtractFromTo(INT_MIN, 7); }, nullptr, kExtractionLength},
         {"Extract(1, 3)", [&] { return source.Extract(1, 3); }, "bcd", nullptr},
         {"Extract(2)", [&] { return source.Extract(2); }, "cdef", nullptr},
         {"Extract(6)", [&] { return source.Extract(6); }, "", nullptr},

@@ -10,7 +10,7 @@ local function pool()
   local ok, exception = pcall(W.Sqrtf, -1)
   local frame = W.Reference3Df(W.Vector3Df(1, 0, 0), W.Quaternionf())
   return {
-    nil, 0, -1, 3, 2.5, 1e10, -1e6, 0 / 0, "a", "abc", "12", "", true, false, {}, print,
+    nil, 0, -1, 3, 2.5, 1e10, -1e6, -1e300, 0 / 0, "a", "abc", "12", "", true, false, {}, print,
     W.String("text"), W.Vector2Df(1, 2), W.Vector3Df(1, 2, 3), W.Vector4Df(1, 2, 3, 4),
     W.Quaternionf(), W.Matrix4x4f():MakeIdentity(), frame, W.Reference3Df(), W.Timer(),
     W.Vector4Df(1):Address(), deleted, exception, frame:GetParent(), W.Timer():GetElapsedTime(),
