@@ -125,6 +125,7 @@ TEST(EngineStart, AFailingReleaseStepLeavesTheOthersToRun)
     g_seen = Seen();
     g_caption.clear();
     g_text.clear();
+    g_ending = Ending::Cancel; // only Configure looks at it, and KeepsInput answers itself
     static bool released;
     released = false;
     struct KeepsInput : EarlyEnd
