@@ -2,12 +2,16 @@
 
 #include "effects/Camera.h"
 #include "effects/ColorLayer.h"
+#include "effects/Font.h"
 #include "effects/Layer.h"
+#include "effects/Text.h"
 #include "effects/Texture.h"
 #include "resources/ResourceManager.h"
 #include "script/EffectFactory.h"
 
 #include <lua.hpp>
+
+#include <memory>
 
 namespace
 {
@@ -41,6 +45,22 @@ Effect* CreateColorLayer(lua_State*, int)
 {
     return new ColorLayer();
 }
+
+// create("Font", fontFile, faceName [, depth]): depth 0 when not given.
+Effect* CreateFont(lua_State* L, int n)
+{
+    const String file(luaL_checkstring(L, 2));
+    const String face(luaL_checkstring(L, 3));
+    const Float depth = n >= 4 ? static_cast<Float>(luaL_checknumber(L, 4)) : 0.0f;
+    std::unique_ptr<Font> font(new Font());
+    font->BuildGlyphs(file, face, depth);
+    return font.release();
+}
+
+Effect* CreateText(lua_State*, int)
+{
+    return new Text();
+}
 } // namespace
 
 void RegisterEffectKinds()
@@ -50,4 +70,6 @@ void RegisterEffectKinds()
     EffectFactory::RegisterKind("Texture", CreateTexture, true);
     EffectFactory::RegisterKind("Layer", CreateLayer);
     EffectFactory::RegisterKind("ColorLayer", CreateColorLayer);
+    EffectFactory::RegisterKind("Font", CreateFont);
+    EffectFactory::RegisterKind("Text", CreateText);
 }

@@ -62,6 +62,9 @@ public:
     // Whether a face was loaded and its glyphs built.
     bool HasGlyphs() const { return m_bHasGlyphs; }
 
+    // Whether address is a font alive now: scripts pass fonts as bare addresses.
+    static bool IsLive(const void* address);
+
 private:
     Int32U m_nListBase;
     GlyphMetrics m_metrics[kListCount];

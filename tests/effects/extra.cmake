@@ -3,3 +3,5 @@
 add_executable(effect-script-probe ${CMAKE_CURRENT_LIST_DIR}/programs/effect-script-probe.cpp)
 target_link_libraries(effect-script-probe PRIVATE corvalis_effects)
 add_dependencies(test_effects effect-script-probe)
+# Font and text tests draw with the show's font.
+target_compile_definitions(test_effects PRIVATE CORVALIS_FONT_FILE="${CORVALIS_FONT_FILE}")
