@@ -183,6 +183,13 @@ int RenderApp::Render()
         throw RunTimeException(String::Format("the window is %ux%u instead of %ux%u",
                                               GetWindow()->GetWidth(), GetWindow()->GetHeight(),
                                               m_options.width, m_options.height));
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    m_nSamples = Int32U(samples > 0 ? samples : 0);
+    if (m_nSamples != m_options.msaa)
+        std::fprintf(stderr, "%s: warning: --msaa %u asked, the driver gives %u samples per pixel\n",
+                     kProgram, m_options.msaa, m_nSamples);
+
     const Int32U fps = m_options.fps;
     const Int64 first = FirstFrameFrom(m_options.startSample, fps);
     const Int64 end = FirstFrameFrom(m_options.endSample, fps);
@@ -285,7 +292,7 @@ void RenderApp::PrintBench(const std::vector<double>& scriptAndEngine,
     const Int64 first = FirstFrameFrom(m_options.startSample, m_options.fps);
     const GLubyte* renderer = glGetString(GL_RENDERER);
     std::printf("%s --bench: %ux%u, %u fps, msaa %u, frames %lld to %lld (%zu), %s\n", kProgram,
-                m_options.width, m_options.height, m_options.fps, m_options.msaa,
+                m_options.width, m_options.height, m_options.fps, m_nSamples,
                 (long long)first, (long long)(first + Int64(whole.size()) - 1), whole.size(),
                 renderer ? reinterpret_cast<const char*>(renderer) : "unknown renderer");
     std::printf("%.2f s for the span, %.1f frames/s\n", seconds,

@@ -39,6 +39,7 @@ private:
 
     RenderOptions m_options;
     Int64 m_nFrame = 0;
+    Int32U m_nSamples = 0; // what the driver gave for --msaa
     std::string m_scriptError;
     std::vector<unsigned char> m_pixels;
 };

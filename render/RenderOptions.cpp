@@ -203,6 +203,7 @@ const char* GetRenderHelp()
            "                  T is seconds (12.5) or samples at 44100 per second (551250s)\n"
            "  --msaa N        multisampling with N samples per pixel, 0 (off, default), 2, 4, 8,\n"
            "                  16, 32; a count the driver lacks falls back to the next lower one\n"
+           "                  it has, with a warning (Mesa's llvmpipe has 4 only)\n"
            "  --data DIR      the folder holding data/ (data.wdt, demo.luac, the soundtrack);\n"
            "                  default: the working directory\n"
            "  --script FILE   run this Lua file (source or precompiled) instead of\n"

@@ -1,0 +1,384 @@
+// corvalis-render as its users run it: frames, videos, timings, script errors, command line.
+#include "demo/IntroInvitApp.h"
+#include "render/RenderApp.h"
+#include "render/RenderOptions.h"
+#include "support/FileFixtures.h"
+#include "support/Process.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <type_traits>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// The tool adds no per-frame logic of its own: it inherits the intro's frame step.
+static_assert(std::is_same_v<decltype(&RenderApp::Frame), void (IntroInvitApp::*)()>,
+              "corvalis-render must draw with IntroInvitApp::Frame");
+
+std::string Scratch()
+{
+    return MakeTestScratchFolder(CORVALIS_BINARY_DIR "/test-tmp/render");
+}
+
+// No X display: the tool opens SDL's offscreen driver by itself.
+ProcessResult Render(const std::vector<std::string>& args)
+{
+    std::vector<std::string> all = {"--data", CORVALIS_BINARY_DIR};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunProcess(BinaryPath("corvalis-render"), all, {"DISPLAY="});
+}
+
+std::string Describe(const ProcessResult& r)
+{
+    return "exit " + std::to_string(r.exitCode) + "\nstdout:\n" + r.out + "\nstderr:\n" + r.err;
+}
+
+std::string FramePath(const std::string& folder, int frame)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%06d.png", frame);
+    return folder + name;
+}
+
+struct Image
+{
+    unsigned width = 0, height = 0;
+    std::vector<unsigned char> rgb; // top-down
+    const unsigned char* At(unsigned x, unsigned y) const { return &rgb[(y * width + x) * 3]; }
+};
+
+Image ReadPng(const std::string& path)
+{
+    Image image;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str()))
+        throw std::runtime_error("not a PNG: " + path);
+    png.format = PNG_FORMAT_RGB;
+    image.width = png.width;
+    image.height = png.height;
+    image.rgb.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr))
+        throw std::runtime_error("bad PNG data: " + path);
+    return image;
+}
+
+std::vector<std::string> Listing(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The first program of that name on PATH.
+std::string FindProgram(const std::string& name)
+{
+    std::stringstream path(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin");
+    std::string dir;
+    while (std::getline(path, dir, ':'))
+        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0)
+            return dir + "/" + name;
+    return "";
+}
+
+// A scene whose pixels depend on demo time and on how many frames ran before: the whole
+// window one colour, red from the frame count, green from the time.
+const char* kStatefulScene = R"(
+local factory = EffectFactory()
+local fill = factory:create("ColorLayer")
+fill:set("alpha", 1)
+local calls = 0
+function frame(context)
+  calls = calls + 1
+  local t = context:getElapsedSamples() / 44100
+  fill:display(context, LuaWrapper.Vector3Df((calls % 7) / 7, t % 1, 0.5))
+end
+)";
+
+TEST(RenderTool, SameOptionsGiveSameBytesAndALaterStartReachesTheSameState)
+{
+    const std::string scratch = Scratch();
+    const std::string script = scratch + "/scene.lua";
+    WriteBytes(script, kStatefulScene);
+    const std::vector<std::string> common = {"--size", "64x48", "--script", script, "--end", "10.05"};
+    auto with = [&](std::vector<std::string> extra) {
+        extra.insert(extra.begin(), common.begin(), common.end());
+        return extra;
+    };
+
+    const ProcessResult fromZero = Render(with({"--frames", scratch + "/zero"}));
+    ASSERT_EQ(fromZero.exitCode, 0) << Describe(fromZero);
+    const ProcessResult late = Render(with({"--start", "10", "--frames", scratch + "/late"}));
+    ASSERT_EQ(late.exitCode, 0) << Describe(late);
+    const ProcessResult again = Render(with({"--start", "441000s", "--frames", scratch + "/again"}));
+    ASSERT_EQ(again.exitCode, 0) << Describe(again);
+
+    // 10.05 s at 60 fps ends before frame 603; 10 s is frame 600.
+    EXPECT_EQ(Listing(scratch + "/zero").size(), 603u);
+    const std::vector<std::string> span = {"frame-000600.png", "frame-000601.png",
+                                           "frame-000602.png"};
+    EXPECT_EQ(Listing(scratch + "/late"), span);
+    for (int frame = 600; frame <= 602; ++frame)
+    {
+        const std::string late = ReadBytes(FramePath(scratch + "/late", frame));
+        EXPECT_EQ(late, ReadBytes(FramePath(scratch + "/again", frame))) << frame;
+        EXPECT_EQ(late, ReadBytes(FramePath(scratch + "/zero", frame))) << frame;
+    }
+    // The content moves, so equal files say something.
+    EXPECT_NE(ReadBytes(FramePath(scratch + "/zero", 600)),
+              ReadBytes(FramePath(scratch + "/zero", 601)));
+
+    // Frame 600 is the 601st call, at 10 s: red 6/7, green 0, blue 1/2.
+    const Image image = ReadPng(FramePath(scratch + "/late", 600));
+    ASSERT_EQ(image.width, 64u);
+    ASSERT_EQ(image.height, 48u);
+    for (auto [x, y] : {std::pair{0u, 0u}, {63u, 47u}, {32u, 24u}})
+    {
+        EXPECT_NEAR(image.At(x, y)[0], 219, 1);
+        EXPECT_NEAR(image.At(x, y)[1], 0, 1);
+        EXPECT_NEAR(image.At(x, y)[2], 128, 1);
+    }
+}
+
+TEST(RenderTool, DrawsWithTheIntrosFrameStep)
+{
+    // A script that draws nothing leaves the intro's background: grey before 674000 samples,
+    // white to 6351500, black after.
+    const std::string scratch = Scratch();
+    WriteBytes(scratch + "/empty.lua", "function frame(context) end\n");
+    const ProcessResult r = Render({"--size", "16x12", "--fps", "1", "--start", "5", "--end",
+                                    "151", "--script", scratch + "/empty.lua", "--frames",
+                                    scratch + "/frames"});
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    for (auto [second, grey] : {std::pair{5, 64}, {20, 255}, {150, 0}})
+    {
+        const Image image = ReadPng(FramePath(scratch + "/frames", second));
+        EXPECT_EQ(int(image.At(8, 6)[0]), grey) << second << " s";
+        EXPECT_EQ(int(image.At(0, 11)[2]), grey) << second << " s";
+    }
+}
+
+TEST(RenderTool, ScriptErrorsGiveFileLineAndTraceback)
+{
+    struct Case
+    {
+        const char* name;
+        const char* script;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"syntax", "local a = 1\nlocal b = = 2\n", {"scene.lua:2:", "while loading"}},
+        {"loading",
+         "local function need(name)\n  error('no ' .. name)\nend\nneed('texture')\n",
+         {"while loading", "scene.lua:2: no texture", "stack traceback:",
+          "scene.lua:4: in main chunk"}},
+        {"frame",
+         "local n = 0\nlocal function step()\n  n = n + 1\n  if n == 4 then error('boom') end\n"
+         "end\nfunction frame(context)\n  step()\nend\n",
+         {"in frame 3 (0.050 s)", "scene.lua:4: boom", "stack traceback:",
+          "scene.lua:4: in function 'step'", "scene.lua:7: in function <"}},
+        {"undefined", "function frame(context)\n  missing(context)\nend\n",
+         {"in frame 0", "scene.lua:2: attempt to call global 'missing'", "stack traceback:"}},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string scratch = Scratch();
+        WriteBytes(scratch + "/scene.lua", c.script);
+        const ProcessResult r = Render({"--size", "16x12", "--script", scratch + "/scene.lua",
+                                        "--frames", scratch + "/frames"});
+        EXPECT_EQ(r.exitCode, kRenderScriptError) << c.name << "\n" << Describe(r);
+        for (const std::string& text : c.expected)
+            EXPECT_NE(r.err.find(text), std::string::npos) << c.name << ": " << text << "\n" << r.err;
+    }
+}
+
+TEST(RenderTool, BenchPrintsItsTableEndingWithP99)
+{
+    const ProcessResult r = Render({"--size", "64x48", "--end", "1", "--bench"});
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    EXPECT_NE(r.out.find("frames 0 to 59 (60)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("mean"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\nscript \+ engine +[0-9. ]+\n)")));
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\nGL finish +[0-9. ]+\n)")));
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\nframe +[0-9. ]+\n)")));
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\np99 \d+\.\d{3} ms\n$)"))) << r.out;
+}
+
+TEST(RenderTool, VideoHasPictureAndSoundOfTheSpansLength)
+{
+    const std::string ffmpeg = FindProgram("ffmpeg"), ffprobe = FindProgram("ffprobe");
+    ASSERT_FALSE(ffmpeg.empty() || ffprobe.empty()) << "ffmpeg is in scripts/packages.txt";
+
+    for (bool soundtrack : {true, false})
+    {
+        // A data folder of its own: the built archive and script, and a tone as soundtrack.
+        const std::string scratch = Scratch();
+        fs::create_directories(scratch + "/data");
+        for (const char* name : {"data.wdt", "demo.luac"})
+            fs::create_symlink(CORVALIS_BINARY_DIR "/data/" + std::string(name),
+                               scratch + "/data/" + name);
+        if (soundtrack)
+        {
+            const ProcessResult tone = RunProcess(
+                ffmpeg, {"-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
+                         "sine=frequency=440:sample_rate=44100:duration=9", "-ac", "2",
+                         scratch + "/data/tarnok-corvalis_art_party.mp3"});
+            ASSERT_EQ(tone.exitCode, 0) << Describe(tone);
+        }
+
+        const std::string video = scratch + "/intro.mp4";
+        const ProcessResult r = RunProcess(
+            BinaryPath("corvalis-render"),
+            {"--data", scratch, "--size", "160x120", "--start", "2", "--end", "7", "--video", video},
+            {"DISPLAY="});
+        ASSERT_EQ(r.exitCode, 0) << Describe(r);
+        EXPECT_EQ(r.err.find("warning: no soundtrack") == std::string::npos, soundtrack) << r.err;
+
+        const ProcessResult probe = RunProcess(
+            ffprobe, {"-v", "error", "-show_entries", "stream=codec_type,duration,nb_frames",
+                      "-of", "csv=p=0", video});
+        ASSERT_EQ(probe.exitCode, 0) << Describe(probe);
+        std::istringstream lines(probe.out);
+        std::string line;
+        std::map<std::string, double> durations;
+        while (std::getline(lines, line))
+        {
+            std::istringstream fields(line);
+            std::string type, duration, frames;
+            std::getline(fields, type, ',');
+            std::getline(fields, duration, ',');
+            std::getline(fields, frames, ',');
+            durations[type] = std::stod(duration);
+            if (type == "video")
+            {
+                EXPECT_EQ(frames, "300");
+            }
+        }
+        ASSERT_EQ(durations.size(), 2u) << probe.out;
+        EXPECT_NEAR(durations["video"], 5.0, 1.0 / 60);
+        // AAC frames are 1024 samples long.
+        EXPECT_NEAR(durations["audio"], 5.0, 0.05);
+
+        // The tone is heard where it was muxed in, and silence is silence.
+        const ProcessResult volume = RunProcess(
+            ffmpeg, {"-nostdin", "-i", video, "-map", "0:a", "-af", "volumedetect", "-f", "null", "-"});
+        const std::smatch found = [&] {
+            std::smatch m;
+            std::regex_search(volume.err, m, std::regex(R"(mean_volume: (-?[0-9.]+|-inf) dB)"));
+            return m;
+        }();
+        ASSERT_FALSE(found.empty()) << volume.err;
+        const double mean = found[1] == "-inf" ? -1000.0 : std::stod(found[1]);
+        if (soundtrack)
+            EXPECT_GT(mean, -30.0);
+        else
+            EXPECT_LT(mean, -80.0);
+    }
+}
+
+TEST(RenderTool, HelpNamesEveryOption)
+{
+    const ProcessResult r = RunProcess(BinaryPath("corvalis-render"), {"-h"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+    for (const char* option : {"--size", "--fps", "--start", "--end", "--msaa", "--data", "--script",
+                               "--frames", "--video", "--bench", "-h, --help", "Exit status",
+                               "frame-NNNNNN.png", "p99 <ms> ms"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    EXPECT_EQ(RunProcess(BinaryPath("corvalis-render"), {"--bench", "--help"}).out, r.out);
+}
+
+TEST(RenderTool, BadCommandLinesAreRefusedWithAReason)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        const char* reason;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{}, "--frames DIR, --video FILE or --bench", kRenderBadOptions},
+        {{"--bench", "--frames", "x"}, "choose one output", kRenderBadOptions},
+        {{"--bench", "--bench"}, "choose one output", kRenderBadOptions},
+        {{"--bench", "--size", "800"}, "--size wants WIDTHxHEIGHT", kRenderBadOptions},
+        {{"--bench", "--size", "0x600"}, "--size wants", kRenderBadOptions},
+        {{"--bench", "--size", "800x600x2"}, "--size wants", kRenderBadOptions},
+        {{"--bench", "--fps", "0"}, "--fps wants", kRenderBadOptions},
+        {{"--bench", "--fps", "2.5"}, "--fps wants", kRenderBadOptions},
+        {{"--bench", "--start", "-1"}, "--start wants seconds", kRenderBadOptions},
+        {{"--bench", "--end", "12s5"}, "--end wants", kRenderBadOptions},
+        {{"--bench", "--end", "nan"}, "--end wants", kRenderBadOptions},
+        {{"--bench", "--start", "10", "--end", "5"}, "must come after --start", kRenderBadOptions},
+        {{"--bench", "--fps=1", "--start", "10.2", "--end", "10.5"}, "no frame falls",
+         kRenderBadOptions},
+        {{"--bench", "--msaa", "3"}, "--msaa wants", kRenderBadOptions},
+        {{"--bench", "--bogus"}, "unknown option --bogus", kRenderBadOptions},
+        {{"--bench", "stray"}, "unexpected argument stray", kRenderBadOptions},
+        {{"--bench", "--fps"}, "--fps needs a value", kRenderBadOptions},
+        {{"--bench=1"}, "--bench takes no value", kRenderBadOptions},
+        {{"--bench", "--data", "/nonexistent"}, "cannot use --data /nonexistent", kRenderFailed},
+        {{"--bench", "--data", "/"}, "no data/data.wdt in /", kRenderFailed},
+        {{"--bench", "--data", CORVALIS_BINARY_DIR, "--script", "/nonexistent.lua"},
+         "cannot read the script /nonexistent.lua", kRenderFailed},
+    };
+    for (const Case& c : cases)
+    {
+        const ProcessResult r = RunProcess(BinaryPath("corvalis-render"), c.args, {"DISPLAY="});
+        std::string line;
+        for (const std::string& a : c.args)
+            line += a + " ";
+        EXPECT_EQ(r.exitCode, c.exitCode) << line << "\n" << Describe(r);
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << line << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << line;
+    }
+}
+
+TEST(RenderTool, TimesAndFramesMeetOnTheSampleClock)
+{
+    struct Case
+    {
+        const char* text;
+        long long samples; // -1: refused
+    };
+    const Case cases[] = {{"12.5", 551250},  {"551250s", 551250}, {"0", 0},   {"10", 441000},
+                          {"0.00001", 0},    {"1.", 44100},      {"", -1},   {"s", -1},
+                          {"-2", -1},        {"1e3", -1},        {"inf", -1}, {"5 ", -1},
+                          {"99999999", -1},  {"2147483648s", -1}};
+    for (const Case& c : cases)
+    {
+        Int64 samples = -1;
+        const bool parsed = ParseRenderTime(c.text, samples);
+        EXPECT_EQ(parsed, c.samples >= 0) << c.text;
+        if (parsed)
+        {
+            EXPECT_EQ(samples, c.samples) << c.text;
+        }
+    }
+
+    // Every rate: the first frame from a sample shows it or the next one, never an earlier one.
+    for (Int32U fps : {1u, 7u, 24u, 25u, 30u, 60u, 144u})
+        for (Int64 sample : {Int64(0), Int64(1), Int64(44099), Int64(441000), Int64(7341780)})
+        {
+            const Int64 frame = FirstFrameFrom(sample, fps);
+            EXPECT_GE(SampleOfFrame(frame, fps), sample) << fps << " " << sample;
+            if (frame > 0)
+            {
+                EXPECT_LT(SampleOfFrame(frame - 1, fps), sample) << fps << " " << sample;
+            }
+        }
+    EXPECT_EQ(FirstFrameFrom(441000, 60), 600);
+    EXPECT_EQ(FirstFrameFrom(IntroInvitApp::kStopSamples, 60), 9989);
+}
+
+} // namespace
