@@ -104,9 +104,11 @@ void StartToLauncher(benchmark::State& state)
     }
 }
 
+// state.range(0): 1 ticks the Windowed box first (the launcher's default is full screen).
 void StartPressedToFirstFrame(benchmark::State& state)
 {
     Session session;
+    const bool windowed = state.range(0) != 0;
     for (auto _ : state)
     {
         auto intro = session.Start();
@@ -115,6 +117,12 @@ void StartPressedToFirstFrame(benchmark::State& state)
         {
             state.SkipWithError("no launcher");
             break;
+        }
+        if (windowed)
+        {
+            // The Windowed box sits at 59, 90 dialog units: 89, 146 pixels.
+            session.Xdotool({"mousemove", "--window", std::to_string(launcher), "100", "152",
+                             "click", "1"});
         }
         session.Xdotool({"windowfocus", "--sync", std::to_string(launcher)});
         const auto pressed = Clock::now();
@@ -134,4 +142,4 @@ void StartPressedToFirstFrame(benchmark::State& state)
 } // namespace
 
 BENCHMARK(StartToLauncher)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(StartPressedToFirstFrame)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StartPressedToFirstFrame)->ArgName("windowed")->Arg(0)->Arg(1)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include "demo/DemoScripting.h"
 #include "demo/LauncherDialog.h"
 #include "display/DisplayContext.h"
+#include "display/DisplayContextLock.h"
 #include "files/Directory.h"
 #include "resources/ResourceManager.h"
 #include "resources/ShaderLoader.h"
@@ -24,19 +25,6 @@ namespace
 const char* const kArchivePath = "./data/data.wdt";
 const char* const kScriptPath = "./data/demo.luac";
 const char* const kMusicPath = "data/tarnok-corvalis_art_party.mp3";
-
-// The context's lock for one scope, given back also when an engine error leaves the script.
-class ContextLock
-{
-public:
-    explicit ContextLock(DisplayContext& context) : m_context(context) { m_context.Lock(); }
-    ~ContextLock() { m_context.Unlock(); }
-    ContextLock(const ContextLock&) = delete;
-    ContextLock& operator=(const ContextLock&) = delete;
-
-private:
-    DisplayContext& m_context;
-};
 
 void Quad(float left, float bottom, float right, float top)
 {
@@ -152,7 +140,7 @@ bool IntroInvitApp::Load(LoadingProgress& progress)
 
     {
         // Effects made by the script create GL objects, and every one of them moves the bar.
-        ContextLock lock(*GetContext());
+        DisplayContextLock lock(*GetContext());
         EffectFactory::SetLoadingProgress(&progress);
         try
         {
@@ -184,7 +172,7 @@ bool IntroInvitApp::Load(LoadingProgress& progress)
 
     if (m_bMultisample)
     {
-        ContextLock lock(*GetContext());
+        DisplayContextLock lock(*GetContext());
         GetContext()->EnableMultisample(true);
     }
     progress.Add(1);
