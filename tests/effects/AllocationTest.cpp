@@ -103,4 +103,40 @@ TEST_F(EffectFrameAllocation, WarmDisplayCallsAllocateNothing)
     EXPECT_GT(g_scriptAllocations.load(), scriptCheck);
 }
 
+// Text in all three modes, with its font's display lists, over many frames.
+TEST_F(EffectFrameAllocation, WarmTextFramesAllocateNothing)
+{
+    lua_pushstring(L, CORVALIS_FONT_FILE);
+    lua_setglobal(L, "FONT");
+    Run(R"(
+        local factory = EffectFactory()
+        local font = factory:create("Font", FONT, "DejaVu Sans", 0.2)
+        local text = factory:create("Text")
+        text:set("font", font:get("this"))
+        text:set("text", "Corvalis QMX Art Party #01")
+        function frames(n)
+            for i = 1, n do
+                ctx:setStart(i)
+                text:display(ctx)
+                text:display(ctx, "scroll", 0, i / n)
+                text:display(ctx, "jackpot", 0, i / n - 1)
+            end
+        end
+    )");
+    g_scriptAllocator = lua_getallocf(L, &g_scriptAllocatorData);
+    lua_setallocf(L, CountingScriptAllocator, g_scriptAllocatorData);
+    auto frames = [&](int n) {
+        lua_getglobal(L, "frames");
+        lua_pushnumber(L, n);
+        ASSERT_EQ(host->Call(1, 0), 0) << lua_tostring(L, -1);
+    };
+    frames(10);
+    const long before = g_allocations.load();
+    const long scriptBefore = g_scriptAllocations.load();
+    frames(300);
+    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(g_scriptAllocations.load() - scriptBefore, 0);
+    lua_setallocf(L, g_scriptAllocator, g_scriptAllocatorData);
+}
+
 } // namespace
