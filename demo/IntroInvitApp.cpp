@@ -93,9 +93,10 @@ void IntroInvitApp::GetContextSettings(ContextSettings& settings)
 
 void IntroInvitApp::GetPixelFormatConfiguration(PixelFormatConfiguration& configuration)
 {
-    const Int32U colorBits = m_pixelFormat.GetColorBits();
+    // Read after the engine's request: when configuration is the stored format itself (Configure),
+    // it keeps the desktop's bits; otherwise it gets the bits the launcher chose.
     EngineApplication::GetPixelFormatConfiguration(configuration);
-    configuration.SetColorBits(colorBits);
+    configuration.SetColorBits(m_pixelFormat.GetColorBits());
 }
 
 bool IntroInvitApp::Initialize(const OptionMap& options)

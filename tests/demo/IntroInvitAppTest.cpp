@@ -182,6 +182,11 @@ TEST_F(IntroInvitAppTest, TheContextCarriesTimerSamplesAndNoEditModeWithoutMusic
     g_plan.afterFrame = [&](IntroInvitApp& app, int frame) {
         EXPECT_FALSE(app.IsScriptFailed());
         EXPECT_FALSE(app.IsMusicEnabled()) << "no music file: the timer runs the show";
+        // Configure asked for the desktop's format before the launcher: its bits, depth 16.
+        EXPECT_EQ(app.GetStoredPixelFormat().GetColorBits(),
+                  app.GetDisplayDevice()->GetCurrentMode().bitsPerPixel);
+        EXPECT_EQ(app.GetStoredPixelFormat().GetDepthBits(), 16u);
+        EXPECT_EQ(app.GetStoredPixelFormat().GetStencilBits(), 0u);
         const Int64U elapsed = app.GetTimer().GetElapsedTime().GetValue();
         EXPECT_EQ(GlobalNumber(app, "samples"), double(IntroInvitApp::SamplesFromMicroseconds(elapsed)));
         EXPECT_DOUBLE_EQ(GlobalNumber(app, "seconds"), double(elapsed) / 1e6);
