@@ -1,0 +1,37 @@
+// A bunch of grapes: seven curved stems radiating from the origin, each a chain of six small
+// spheres whose spacing bends under a drift that sways with time, with random sizes and reddish
+// random colours. Rebuilt every frame from the random source the cluster effects share.
+#pragma once
+
+#include "effects/IndexedMesh.h"
+#include "effects/MersenneTwister.h"
+#include "effects/Transform.h"
+#include "script/Effect.h"
+
+// The random source of the cluster effects: seeded with 5489 on first use and never again,
+// so their sequences of shapes repeat from run to run.
+MersenneTwister& ClusterRandom();
+
+class GrappeEffect : public Effect
+{
+public:
+    GrappeEffect();
+
+    // display(context): the cluster at the context's elapsed time (0 without exactly one
+    // argument).
+    int display(lua_State* L) override;
+
+    // The cluster at time t (seconds), left in the mesh.
+    void Build(Float64 t);
+    void Draw() const { m_mesh.Draw(); }
+    const IndexedMesh16& GetMesh() const { return m_mesh; }
+
+private:
+    // n spheres from p on, each step s, the step growing by d after each sphere.
+    void Stem(Vector4Df p, Vector4Df s, const Vector4Df& d, int n);
+
+    // Rebuilt every frame; kept only so its arrays keep their blocks.
+    IndexedMesh16 m_mesh;
+    IndexedMesh16 m_sphere;
+    Graphics::TranslationRotationXyz m_placement;
+};
