@@ -3,14 +3,23 @@
 #include "effects/Camera.h"
 #include "effects/ColorLayer.h"
 #include "effects/Font.h"
+#include "effects/GlowEffect.h"
 #include "effects/Layer.h"
+#include "effects/MotionBlur.h"
+#include "effects/OffscreenRender.h"
+#include "effects/ShaderProgram.h"
 #include "effects/Text.h"
 #include "effects/Texture.h"
+#include "effects/Transition.h"
 #include "resources/ResourceManager.h"
 #include "script/EffectFactory.h"
+#include "script/RunningWindow.h"
 
+#include <GL/gl.h>
+#include <GL/glext.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -61,6 +70,107 @@ Effect* CreateText(lua_State*, int)
 {
     return new Text();
 }
+
+// The text of a shader source the resource manager holds under the name at index, loading it
+// first.
+const String& LoadShaderSource(lua_State* L, int index)
+{
+    String name(luaL_checkstring(L, index));
+    ResourceManagerContent& manager = ResourceManager::Instance();
+    manager.LoadResource(name);
+    Handle<String> text = manager.GetString(name);
+    if (text.IsNull())
+        throw RunTimeException("Shader source not found: " + name);
+    // The manager keeps the handle's object alive to the end of the run.
+    return *text.Get();
+}
+
+Effect* CreateShader(lua_State* L, int)
+{
+    luaL_checkstring(L, 2);
+    luaL_checkstring(L, 3);
+    std::unique_ptr<ShaderProgram> shader(new ShaderProgram());
+    const String& vertex = LoadShaderSource(L, 2);
+    const String& fragment = LoadShaderSource(L, 3);
+    shader->Build(vertex, fragment);
+    return shader.release();
+}
+
+// The smallest power of two not below n: every bit below the highest set bit of n - 1 is
+// filled, then one is added (800 gives 1024, 1024 gives 1024, 1 gives 1).
+Int32U NextPowerOfTwo(Int32U n)
+{
+    --n;
+    n |= n >> 1;
+    n |= n >> 2;
+    n |= n >> 4;
+    n |= n >> 8;
+    n |= n >> 16;
+    return n + 1;
+}
+
+// A side of a render target given by the script, truncated toward zero, within what the
+// driver can allocate.
+Int32 TargetSideArgument(lua_State* L, int index, GLint largest)
+{
+    const lua_Number side = luaL_checknumber(L, index);
+    if (!(side >= 1.0 && side < lua_Number(largest) + 1.0))
+    {
+        lua_pushfstring(L, "render target sides go from 1 to %d", int(largest));
+        luaL_argerror(L, index, lua_tostring(L, -1));
+    }
+    return Int32(side);
+}
+
+// Width and height at indices 2 and 3 when the script gives them, else the window's client
+// size rounded up to powers of two (the viewport's size in a process without a window).
+void TargetSize(lua_State* L, int nArguments, Int32& width, Int32& height)
+{
+    GLint largestTexture = 0, largestRenderbuffer = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestTexture);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largestRenderbuffer);
+    const GLint largest = std::max(1, std::min(largestTexture, largestRenderbuffer));
+    if (nArguments > 2)
+    {
+        width = TargetSideArgument(L, 2, largest);
+        height = TargetSideArgument(L, 3, largest);
+        return;
+    }
+    Int32U w = 0, h = 0;
+    if (!GetRunningWindowSize(w, h))
+    {
+        GLint viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        w = Int32U(std::max(viewport[2], 1));
+        h = Int32U(std::max(viewport[3], 1));
+    }
+    width = Int32(std::min(NextPowerOfTwo(std::max(w, 1u)), Int32U(largest)));
+    height = Int32(std::min(NextPowerOfTwo(std::max(h, 1u)), Int32U(largest)));
+}
+
+Effect* CreateOffscreenRender(lua_State* L, int nArguments)
+{
+    Int32 width = 0, height = 0;
+    TargetSize(L, nArguments, width, height);
+    return new OffscreenRender(width, height, false);
+}
+
+Effect* CreateMotionBlur(lua_State* L, int nArguments)
+{
+    Int32 width = 0, height = 0;
+    TargetSize(L, nArguments, width, height);
+    return new MotionBlur(width, height);
+}
+
+Effect* CreateGlow(lua_State*, int)
+{
+    return new GlowEffect();
+}
+
+Effect* CreateTransition(lua_State*, int)
+{
+    return new Transition();
+}
 } // namespace
 
 void RegisterEffectKinds()
@@ -72,4 +182,9 @@ void RegisterEffectKinds()
     EffectFactory::RegisterKind("ColorLayer", CreateColorLayer);
     EffectFactory::RegisterKind("Font", CreateFont);
     EffectFactory::RegisterKind("Text", CreateText);
+    EffectFactory::RegisterKind("Shader", CreateShader);
+    EffectFactory::RegisterKind("OffscreenRender", CreateOffscreenRender);
+    EffectFactory::RegisterKind("MotionBlur", CreateMotionBlur);
+    EffectFactory::RegisterKind("Glow", CreateGlow);
+    EffectFactory::RegisterKind("Transition", CreateTransition);
 }

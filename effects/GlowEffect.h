@@ -1,0 +1,44 @@
+// A radiant halo: the script draws the glowing parts into a small 128 × 128 target between
+// set("enable") and set("disable"); display lays that image over the screen many times, each
+// copy cropped further towards its centre and fainter, so it smears outwards.
+#pragma once
+
+#include "core/Types.h"
+#include "effects/Texture.h"
+#include "script/Effect.h"
+
+class GlowEffect : public Effect
+{
+public:
+    static const Int32 s_nSize = 128;
+    // More copies than this would only cost time: they are cropped past the centre.
+    static const Int32 s_nMaxCopies = 1024;
+
+    // Throws OpenglException as OffscreenRender does.
+    GlowEffect();
+    ~GlowEffect() override;
+    GlowEffect(const GlowEffect&) = delete;
+    GlowEffect& operator=(const GlowEffect&) = delete;
+
+    // set("enable") binds the target cleared to white with alpha 0; set("disable") draws
+    // into the window again.
+    int set(lua_State* L) override;
+    // display(context, count = 0, step = 0.02, alpha = 0.9).
+    int display(lua_State* L) override;
+
+    void Enable();
+    void Disable();
+    // count copies; copy i is cropped by i × step on each side at opacity
+    // alpha − i × alpha / count.
+    void Draw(Int32 count, Float step, Float alpha);
+
+    Texture& GetTexture() { return m_texture; }
+
+private:
+    Int32U m_nFramebuffer = 0;
+    Int32U m_nDepthBuffer = 0;
+    Int32 m_nWidth = s_nSize;
+    Int32 m_nHeight = s_nSize;
+    Texture m_texture;
+    Int32 m_savedViewport[4] = {0, 0, 0, 0};
+};

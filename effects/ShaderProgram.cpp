@@ -1,0 +1,167 @@
+// The shader entry points of OpenGL 2.0, which the GL library exports directly; their handles
+// are the ones the uniform functions take.
+#define GL_GLEXT_PROTOTYPES 1
+
+#include "effects/ShaderProgram.h"
+
+#include "core/Exception.h"
+#include "effects/CheckOpenGLError.h"
+#include "effects/EffectArguments.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+namespace
+{
+// The driver's logs are read into a buffer of this size, so a message carries at most 2047
+// characters of them.
+const GLsizei kLogSize = 2048;
+
+GLuint CompileShader(GLenum kind, const String& source, char* log)
+{
+    const GLuint shader = glCreateShader(kind);
+    const GLchar* text = source.GetBuffer();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint status = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    if (status != GL_TRUE)
+    {
+        log[0] = 0;
+        glGetShaderInfoLog(shader, kLogSize, nullptr, log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+} // namespace
+
+ShaderProgram::~ShaderProgram()
+{
+    Release();
+}
+
+void ShaderProgram::Release()
+{
+    if (m_nProgram != 0)
+        glDeleteProgram(m_nProgram);
+    m_nProgram = 0;
+}
+
+void ShaderProgram::Build(const String& vertexSource, const String& fragmentSource)
+{
+    Release();
+    char log[kLogSize];
+
+    const GLuint vs = CompileShader(GL_VERTEX_SHADER, vertexSource, log);
+    if (vs == 0)
+        throw RunTimeException(String("Vertex shader compilation failed : ") + log);
+    const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragmentSource, log);
+    if (fs == 0)
+    {
+        glDeleteShader(vs);
+        throw RunTimeException(String("Pixel shader compilation failed : ") + log);
+    }
+
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    // They live on while attached and go with the program.
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    glLinkProgram(program);
+    GLint status = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &status);
+    if (status != GL_TRUE)
+    {
+        log[0] = 0;
+        glGetProgramInfoLog(program, kLogSize, nullptr, log);
+        glDeleteProgram(program);
+        throw RunTimeException(String("Shader program link failed : ") + log);
+    }
+    m_nProgram = program;
+    CheckOpenGLError();
+}
+
+int ShaderProgram::FindUniformLocation(const char* name) const
+{
+    return glGetUniformLocation(m_nProgram, name);
+}
+
+int ShaderProgram::GetUniformLocation(const char* name) const
+{
+    const int location = FindUniformLocation(name);
+    CheckOpenGLError();
+    return location;
+}
+
+void ShaderProgram::Enable()
+{
+    glUseProgram(m_nProgram);
+    CheckOpenGLError();
+}
+
+void ShaderProgram::Disable()
+{
+    glUseProgram(0);
+    CheckOpenGLError();
+}
+
+int ShaderProgram::action(lua_State* L)
+{
+    if (lua_gettop(L) < 1)
+        return 0;
+    if (IsKey(L, 1, "enable"))
+        Enable();
+    else if (IsKey(L, 1, "disable"))
+        Disable();
+    return 0;
+}
+
+int ShaderProgram::set(lua_State* L)
+{
+    if (lua_gettop(L) < 1)
+        return 0;
+    if (!IsKey(L, 1, "uniform"))
+        return action(L);
+
+    const char* name = luaL_checklstring(L, 2, nullptr);
+    luaL_checklstring(L, 3, nullptr);
+    const int location = GetUniformLocation(name);
+    if (IsKey(L, 3, "Float") || IsKey(L, 3, "float"))
+    {
+        glUniform1f(location, static_cast<GLfloat>(luaL_checknumber(L, 4)));
+        CheckOpenGLError();
+    }
+    else if (IsKey(L, 3, "Vector3Df"))
+    {
+        const Vector3Df v = GetVector3Argument(L, 4);
+        const GLfloat values[3] = {v.x, v.y, v.z};
+        glUniform3fv(location, 1, values);
+        CheckOpenGLError();
+    }
+    else if (IsKey(L, 3, "Vector4Df"))
+    {
+        // Four floats are read only out of a vector that has four.
+        int components = 0;
+        const float* v = GetVectorArgument(L, 4, &components);
+        if (v == nullptr || components != 4)
+            luaL_argerror(L, 4, "Vector4Df expected");
+        glUniform4fv(location, 1, v);
+        CheckOpenGLError();
+    }
+    return 0;
+}
+
+int ShaderProgram::get(lua_State* L)
+{
+    if (!IsKey(L, 1, "this"))
+        return 0;
+    lua_pushlightuserdata(L, this);
+    return 1;
+}
+
+int ShaderProgram::display(lua_State*)
+{
+    return 0;
+}

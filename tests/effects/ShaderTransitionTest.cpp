@@ -1,0 +1,277 @@
+#define GL_GLEXT_PROTOTYPES 1
+// Shader programs built from sources in the resource directory, their uniforms and switches,
+// and transitions drawing render targets through them, read back from the test window.
+#include "PostEffectsFixture.h"
+
+#include "effects/OffscreenRender.h"
+#include "effects/ShaderProgram.h"
+#include "effects/Transition.h"
+
+namespace
+{
+using ShaderTest = PostEffectsFixture;
+
+TEST_F(ShaderTest, BuildErrorsCarryTheDriverLogAndNoEffectReachesTheScript)
+{
+    const struct
+    {
+        const char* vertex;
+        const char* fragment;
+        const char* prefix;
+    } cases[] = {
+        {"broken.vs", "tint.ps", "Vertex shader compilation failed : "},
+        {"quad.vs", "broken.ps", "Pixel shader compilation failed : "},
+        {"broken.vs", "broken.ps", "Vertex shader compilation failed : "},
+        {"nomain.vs", "tint.ps", "Shader program link failed : "},
+        {"missing.vs", "tint.ps", "Shader source not found: missing.vs"},
+        {"quad.vs", "missing.ps", "Shader source not found: missing.ps"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.vertex << " + " << c.fragment);
+        const Int32U effects = EffectFactory::GetCreatedEffectCount();
+        const std::string message = EngineError(std::string("s = f:create('Shader', '") +
+                                                c.vertex + "', '" + c.fragment + "')");
+        EXPECT_EQ(message.rfind(c.prefix, 0), 0u) << message;
+        if (std::string(c.prefix).find("failed") != std::string::npos)
+        {
+            EXPECT_GT(message.size(), std::strlen(c.prefix) + 5) << "the log is missing";
+        }
+        EXPECT_EQ(EffectFactory::GetCreatedEffectCount(), effects);
+        lua_getglobal(L, "s");
+        EXPECT_TRUE(lua_isnil(L, -1));
+        lua_pop(L, 1);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+    EXPECT_NE(ScriptError("f:create('Shader', 'quad.vs')").find("string expected, got no value"),
+              std::string::npos);
+}
+
+TEST_F(ShaderTest, EnableAndDisableThroughActionOrSetAndItsHandle)
+{
+    Run("s = f:create('Shader', 'quad.vs', 'tint.ps') ; this = s:get('this') ; "
+        "noThis = select('#', s:get('This'))");
+    ShaderProgram* shader = EffectAt<ShaderProgram>("s");
+    ASSERT_NE(shader, nullptr);
+    ASSERT_NE(shader->GetProgram(), 0u);
+    lua_getglobal(L, "this");
+    EXPECT_TRUE(lua_islightuserdata(L, -1));
+    EXPECT_EQ(lua_touserdata(L, -1), static_cast<void*>(shader));
+    lua_pop(L, 1);
+    EXPECT_EQ(Number("noThis"), 0);
+
+    const struct
+    {
+        const char* call;
+        bool inUse;
+    } steps[] = {
+        {"s:action('enable')", true},  {"s:action('disable')", false},
+        {"s:set('enable')", true},     {"s:action('Enable')", true},
+        {"s:set('disable')", false},   {"s:action('Enable')", false},
+        {"s:set('ENABLE')", false},    {"s:action()", false},
+    };
+    for (const auto& step : steps)
+    {
+        Run(step.call);
+        GLint program = -1;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        EXPECT_EQ(program, step.inUse ? GLint(shader->GetProgram()) : 0) << step.call;
+    }
+}
+
+TEST_F(ShaderTest, UniformsSetByNameChangeWhatTheShaderQuadDraws)
+{
+    Run("s = f:create('Shader', 'quad.vs', 'tint.ps') ; t = f:create('Transition') ; "
+        "t:set('shader', s:get('this')) ; s:action('enable') ; "
+        "s:set('uniform', 'tint', 'Vector3Df', V3(1, 0, 0)) ; "
+        "s:set('uniform', 'level', 'float', 1) ; s:set('uniform', 'extra', 'Vector4Df', V4(0, 0, 0, 0))");
+    // Each step changes the uniforms from the previous one's.
+    const struct
+    {
+        const char* set;
+        Rgb colour;
+    } steps[] = {
+        {"", {255, 0, 0}},
+        {"s:set('uniform', 'level', 'Float', 0.5)", {128, 0, 0}},
+        {"s:set('uniform', 'level', 'double', 0.25)", {128, 0, 0}},
+        {"s:set('uniform', 'level', 'Double', 0.25)", {128, 0, 0}},
+        {"s:set('uniform', 'tint', 'Vector3Df', V3(0, 1, 0.5))", {0, 128, 64}},
+        // A four-component vector for a three-component key gives its first three.
+        {"s:set('uniform', 'tint', 'Vector3Df', V4(1, 1, 0, 7))", {128, 128, 0}},
+        {"s:set('uniform', 'extra', 'Vector4Df', V4(0, 0, 1, 0))", {128, 128, 255}},
+        {"s:set('uniform', 'absent', 'float', 1)", {128, 128, 255}},
+        {"s:set('Uniform', 'level', 'float', 0)", {128, 128, 255}},
+    };
+    for (const auto& step : steps)
+    {
+        Clear(Rgb{0, 0, 0});
+        Run(std::string(step.set) + "\nt:display(ctx)");
+        const std::vector<Rgb> frame = ReadFrame();
+        EXPECT_EQ(Count(frame, step.colour), int(frame.size()))
+            << step.set << ": " << At(frame, 10, 10);
+    }
+    Run("s:action('disable')");
+}
+
+TEST_F(ShaderTest, BadUniformArgumentsAreScriptErrorsAndNoProgramInUseIsAGlError)
+{
+    Run("s = f:create('Shader', 'quad.vs', 'tint.ps') ; s:action('enable')");
+    const struct
+    {
+        const char* call;
+        const char* error;
+    } scriptErrors[] = {
+        {"s:set('uniform')", "string expected, got no value"},
+        {"s:set('uniform', 'level')", "string expected, got no value"},
+        {"s:set('uniform', 'level', 'float')", "number expected, got no value"},
+        {"s:set('uniform', 'level', 'float', 'x')", "number expected, got string"},
+        {"s:set('uniform', 'extra', 'Vector4Df', V3(1, 1, 1))", "(Vector4Df expected)"},
+        {"s:set('uniform', 'tint', 'Vector3Df', LuaWrapper.String('x'))",
+         "(Vector3Df or Vector4Df expected)"},
+    };
+    for (const auto& c : scriptErrors)
+        EXPECT_NE(ScriptError(c.call).find(c.error), std::string::npos) << c.call;
+    EXPECT_EQ(EngineError("s:set('uniform', 'tint', 'Vector3Df', 3)"),
+              "Verif lua_isuserdata(m_pState, nIndex) failed.");
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    Run("s:action('disable')");
+    const std::string message = EngineError("s:set('uniform', 'level', 'float', 1)");
+    EXPECT_EQ(message, "invalid operation");
+}
+
+using TransitionTest = PostEffectsFixture;
+
+TEST_F(TransitionTest, CrossFadeShaderMixesTwoTargetsAndTheNextDisplayBindsNothing)
+{
+    Run(R"(
+        a = f:create('OffscreenRender') ; b = f:create('OffscreenRender')
+        a:action('enable', V3(1, 0, 0)) ; a:action('disable')
+        b:action('enable', V3(0, 0, 1)) ; b:action('disable')
+        s = f:create('Shader', 'quad.vs', 'fade.ps')
+        t = f:create('Transition')
+        t:set('shader', s:get('this'))
+        s:action('enable')
+        s:set('uniform', 'mixing', 'float', 0.25)
+        t:set('texture', 'first', a:get('texture'))
+        t:set('texture', 'second', b:get('texture'))
+    )");
+    Transition* transition = EffectAt<Transition>("t");
+    ASSERT_NE(transition, nullptr);
+    EXPECT_EQ(transition->GetTextureCount(), 2u);
+
+    GLfloat projection[16], modelview[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    Clear(Rgb{0, 255, 0});
+    Run("t:display(ctx)");
+    std::vector<Rgb> frame = ReadFrame();
+    EXPECT_EQ(Count(frame, Rgb{191, 0, 64}), int(frame.size())) << At(frame, 5, 5);
+    EXPECT_EQ(transition->GetTextureCount(), 0u);
+    Run("s:action('disable')");
+    ExpectBaseline(projection, modelview);
+
+    // The samplers still name units 0 and 1, but nothing is bound there any more.
+    Run("s:action('enable') ; t:display(ctx) ; s:action('disable')");
+    frame = ReadFrame();
+    EXPECT_EQ(Count(frame, Rgb{0, 0, 0}), int(frame.size())) << At(frame, 5, 5);
+    ExpectBaseline(projection, modelview);
+}
+
+TEST_F(TransitionTest, WithoutShaderTheQuadShowsTheWholeTargetAndBlendsOnlyWhenAsked)
+{
+    // A rectangle target (sides not powers of two) with a red left and a blue right half.
+    Run("r = f:create('OffscreenRender', 300.7, 200.2) ; t = f:create('Transition')");
+    OffscreenRender* target = EffectAt<OffscreenRender>("r");
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->GetTexture().GetTarget(), Int32U(GL_TEXTURE_RECTANGLE_ARB));
+    Run("r:action('enable', V3(1, 0, 0))");
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glColor4f(0.0f, 0.0f, 1.0f, 1.0f);
+    glRectf(0.0f, -1.0f, 1.0f, 1.0f);
+    glEnable(GL_DEPTH_TEST);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    Run("r:action('disable')");
+
+    const struct
+    {
+        const char* calls;
+        bool blendBefore;
+        Rgb left, right;
+        bool blendAfter;
+    } cases[] = {
+        {"t:display(ctx)", false, {255, 0, 0}, {0, 0, 255}, false},
+        {"t:set('shader', s:get('this')) ; t:set('shader') ; t:display(ctx)", false,
+         {255, 0, 0}, {0, 0, 255}, false},
+        // The target's alpha is 0 where it was cleared and 1 where the quad was drawn.
+        {"t:display(ctx, 'blend')", false, {0, 255, 0}, {0, 0, 255}, false},
+        {"t:display(ctx, 'blend')", true, {0, 255, 0}, {0, 0, 255}, false},
+        {"t:display(ctx, 'Blend')", true, {0, 255, 0}, {0, 0, 255}, true},
+        {"t:display(ctx, 'add')", false, {255, 0, 0}, {0, 0, 255}, false},
+    };
+    Run("s = f:create('Shader', 'quad.vs', 'tint.ps')");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.calls);
+        Clear(Rgb{0, 255, 0});
+        if (c.blendBefore)
+        {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        Run(std::string("t:set('texture', 'any', r:get('texture')) ; ") + c.calls);
+        EXPECT_EQ(bool(glIsEnabled(GL_BLEND)), c.blendAfter);
+        glDisable(GL_BLEND);
+        const std::vector<Rgb> frame = ReadFrame();
+        EXPECT_EQ(At(frame, kWindowWidth / 4, kWindowHeight / 2), c.left);
+        EXPECT_EQ(At(frame, 3 * kWindowWidth / 4, kWindowHeight / 2), c.right);
+        EXPECT_EQ(At(frame, 3 * kWindowWidth / 4, kWindowHeight - 2), c.right);
+        EXPECT_EQ(Count(frame, c.left) + Count(frame, c.right), int(frame.size()));
+    }
+}
+
+TEST_F(TransitionTest, HandlesOfTheWrongKindAreRefused)
+{
+    Run("r = f:create('OffscreenRender') ; s = f:create('Shader', 'quad.vs', 'tint.ps') ; "
+        "t = f:create('Transition') ; t:set('shader', s:get('this'))");
+    Transition* transition = EffectAt<Transition>("t");
+    ASSERT_NE(transition, nullptr);
+    ASSERT_NE(transition->GetShader(), nullptr);
+    const struct
+    {
+        const char* call;
+        const char* error; // a part of the script error; null: none
+        Int32U textures;
+        bool shader;
+    } cases[] = {
+        {"t:set('texture', 'x')", nullptr, 0, true},
+        {"t:set('texture', 'x', r:get('texture'))", nullptr, 1, true},
+        {"t:set('texture', 'x', 5)", "(texture handle expected", 1, true},
+        {"t:set('texture', 'x', nil)", "(texture handle expected", 1, true},
+        {"t:set('texture', 'x', s:get('this'))", "(texture handle expected", 1, true},
+        {"t:set('texture', 'x', r)", "(texture handle expected", 1, true},
+        {"t:set('texture', {}, r:get('texture'))", "string expected, got table", 1, true},
+        {"t:set('shader', r:get('texture'))", "(shader handle expected", 1, true},
+        {"t:set('shader', s)", "(shader handle expected", 1, true},
+        {"t:set('Shader')", nullptr, 1, true},
+        {"t:set('shader', 0)", nullptr, 1, false},
+        {"t:set('shader', s:get('this'))", nullptr, 1, true},
+        {"t:set('shader')", nullptr, 1, false},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string message = ScriptError(c.call);
+        if (c.error == nullptr)
+            EXPECT_EQ(message, "<no error>") << c.call;
+        else
+            EXPECT_NE(message.find(c.error), std::string::npos) << c.call << ": " << message;
+        EXPECT_EQ(transition->GetTextureCount(), c.textures) << c.call;
+        EXPECT_EQ(transition->GetShader() != nullptr, c.shader) << c.call;
+    }
+}
+
+} // namespace
