@@ -5,3 +5,7 @@ target_link_libraries(effect-script-probe PRIVATE corvalis_effects)
 add_dependencies(test_effects effect-script-probe)
 # Font and text tests draw with the show's font.
 target_compile_definitions(test_effects PRIVATE CORVALIS_FONT_FILE="${CORVALIS_FONT_FILE}")
+# The text frames test runs the render tool.
+if(TARGET corvalis-render)
+  add_dependencies(test_effects corvalis-render)
+endif()
