@@ -274,6 +274,7 @@ int RenderApp::Render()
             progress.Update(m_nFrame - first + 1);
         }
         GetContext()->SwapBuffers();
+        OnFrameDone(m_nFrame);
     }
     progress.Done();
     if (video)
@@ -281,6 +282,10 @@ int RenderApp::Render()
     if (bench)
         PrintBench(scriptAndEngine, finish, Now() - spanBegan);
     return kRenderOk;
+}
+
+void RenderApp::OnFrameDone(Int64)
+{
 }
 
 void RenderApp::PrintBench(const std::vector<double>& scriptAndEngine,
@@ -312,7 +317,7 @@ void RenderApp::PrintBench(const std::vector<double>& scriptAndEngine,
     std::fflush(stdout);
 }
 
-int RunRender(const RenderOptions& given)
+int RunRender(const RenderOptions& given, RenderAppMaker make)
 {
     namespace fs = std::filesystem;
     RenderOptions options = given;
@@ -352,7 +357,9 @@ int RunRender(const RenderOptions& given)
     try
     {
         ArgumentList arguments;
-        RenderApp app(&arguments, options);
+        std::unique_ptr<RenderApp> made =
+            make ? make(&arguments, options) : std::make_unique<RenderApp>(&arguments, options);
+        RenderApp& app = *made;
         struct RunningGuard
         {
             explicit RunningGuard(Application* a) { g_pRunningApplication = a; }

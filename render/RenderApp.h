@@ -6,6 +6,7 @@
 #include "demo/IntroInvitApp.h"
 #include "render/RenderOptions.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ protected:
     FrameTime GetFrameTime() override;
     int RunDemoScript(ScriptHost& host) override;
     void OnScriptFrameError(lua_State* L, int status) override;
+    // After each frame of the render (written or not); tests watch the loop here.
+    virtual void OnFrameDone(Int64 frame);
 
 private:
     // The pixels of the frame just drawn, bottom-up RGB.
@@ -44,5 +47,8 @@ private:
     std::vector<unsigned char> m_pixels;
 };
 
-// The whole tool behind main(): options already parsed and valid. Answers the exit code.
-int RunRender(const RenderOptions& options);
+// The whole tool behind main(): options already parsed and valid. Answers the exit code. Tests
+// hand in their own kind of RenderApp.
+typedef std::unique_ptr<RenderApp> (*RenderAppMaker)(ArgumentList* arguments,
+                                                     const RenderOptions& options);
+int RunRender(const RenderOptions& options, RenderAppMaker make = nullptr);
