@@ -333,6 +333,10 @@ void IntroInvitApp::OnMouse(const MouseEvent& event)
 void IntroInvitApp::Terminate()
 {
     ReleaseDemo();
+    // The show is over and the context is still current here: the loaded textures go now, while
+    // they can still be deleted, instead of being dropped unreleased at exit.
+    if (GetContext())
+        ResourceManager::Instance().Clear();
     EngineApplication::Terminate();
 }
 
