@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 namespace
 {
 using FontTest = FontFixtureOf<EffectsFixture>;
@@ -178,7 +180,8 @@ TEST_F(FontTest, ExtrudedFacesAndWallsFaceOutwards)
 // a negative depth builds nothing, silently, and such a font draws nothing.
 TEST_F(FontTest, FaceFoundByNameOrNothingBuilt)
 {
-    const std::string broken = testing::TempDir() + "corvalis-broken-font.ttf";
+    const std::string broken =
+        testing::TempDir() + "corvalis-broken-font-" + std::to_string(getpid()) + ".ttf";
     {
         std::ofstream out(broken, std::ios::binary);
         out << "not a font at all, only some bytes";
