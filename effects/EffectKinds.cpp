@@ -4,9 +4,12 @@
 #include "effects/ColorLayer.h"
 #include "effects/Font.h"
 #include "effects/GlowEffect.h"
+#include "effects/Grappe2Effect.h"
+#include "effects/GrappeEffect.h"
 #include "effects/Layer.h"
 #include "effects/MotionBlur.h"
 #include "effects/OffscreenRender.h"
+#include "effects/RibbonEffect.h"
 #include "effects/ShaderProgram.h"
 #include "effects/Text.h"
 #include "effects/Texture.h"
@@ -171,6 +174,21 @@ Effect* CreateTransition(lua_State*, int)
 {
     return new Transition();
 }
+
+Effect* CreateRibbon(lua_State*, int)
+{
+    return new RibbonEffect();
+}
+
+Effect* CreateGrappe(lua_State*, int)
+{
+    return new GrappeEffect();
+}
+
+Effect* CreateGrappe2(lua_State*, int)
+{
+    return new Grappe2Effect();
+}
 } // namespace
 
 void RegisterEffectKinds()
@@ -187,4 +205,7 @@ void RegisterEffectKinds()
     EffectFactory::RegisterKind("MotionBlur", CreateMotionBlur);
     EffectFactory::RegisterKind("Glow", CreateGlow);
     EffectFactory::RegisterKind("Transition", CreateTransition);
+    EffectFactory::RegisterKind("Ribbon", CreateRibbon);
+    EffectFactory::RegisterKind("Grappe", CreateGrappe);
+    EffectFactory::RegisterKind("Grappe2", CreateGrappe2);
 }
