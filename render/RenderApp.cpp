@@ -144,6 +144,9 @@ int RenderApp::RunDemoScript(ScriptHost& host)
     if (status == 0)
     {
         status = lua_pcall(L, 0, LUA_MULTRET, handler);
+        if (host.HasPendingException())
+            m_engineErrorPlace = "raised by a call of the script while loading:\n" +
+                                 TakeCarriedTraceback(L);
         host.RethrowPending();
     }
     if (status != 0)
@@ -156,7 +159,9 @@ void RenderApp::OnScriptFrameError(lua_State* L, int)
     char when[96];
     std::snprintf(when, sizeof when, "the script failed in frame %lld (%.3f s):\n",
                   (long long)m_nFrame, Seconds(SampleOfFrame(m_nFrame, m_options.fps)));
-    m_scriptError = when + ScriptErrorMessage(L, -1) + "\n" + ScriptTraceback(L, 0);
+    m_scriptError = when + ScriptErrorMessage(L, -1) +
+                    (m_bFrameDefined ? "" : " (the script defines no global function 'frame')") +
+                    "\n" + ScriptTraceback(L, 0);
 }
 
 void RenderApp::ReadFrame()
@@ -235,6 +240,11 @@ int RenderApp::Render()
     if (!bench)
         m_pixels.resize(size_t(m_options.width) * m_options.height * 3);
 
+    lua_State* L = GetScriptHost()->GetState();
+    lua_getglobal(L, "frame");
+    m_bFrameDefined = lua_isfunction(L, -1);
+    lua_pop(L, 1);
+
     Progress progress(count);
     const double began = Now();
     double spanBegan = began;
@@ -243,7 +253,23 @@ int RenderApp::Render()
         if (m_nFrame == first)
             spanBegan = Now();
         const double t0 = Now();
-        Frame();
+        try
+        {
+            Frame();
+        }
+        catch (const Exception&)
+        {
+            // An engine error out of a call the script made: the failed state still holds
+            // the script's frames.
+            const int status = lua_status(L);
+            if (status != 0 && status != LUA_YIELD)
+                m_engineErrorPlace =
+                    String::Format("raised by a call of the script in frame %lld:\n",
+                                   (long long)m_nFrame)
+                        .GetBuffer() +
+                    ScriptTraceback(L, 0);
+            throw;
+        }
         if (!m_scriptError.empty())
         {
             progress.Done();
@@ -354,6 +380,7 @@ int RunRender(const RenderOptions& given, RenderAppMaker make)
     RequestVideoDriver("offscreen");
     PrepareProcess();
 
+    std::string place; // where the script was when an engine error ended its call
     try
     {
         ArgumentList arguments;
@@ -366,24 +393,34 @@ int RunRender(const RenderOptions& given, RenderAppMaker make)
             ~RunningGuard() { g_pRunningApplication = nullptr; }
         } running(&app);
 
-        if (!app.Parse())
+        try
         {
-            const String reason = GetVideoStartError();
-            std::fprintf(stderr, "%s: the engine could not start%s%s\n", kProgram,
-                         reason.IsEmpty() ? "" : ": ", reason.GetBuffer());
-            return kRenderFailed;
+            if (!app.Parse())
+            {
+                const String reason = GetVideoStartError();
+                std::fprintf(stderr, "%s: the engine could not start%s%s\n", kProgram,
+                             reason.IsEmpty() ? "" : ": ", reason.GetBuffer());
+                return kRenderFailed;
+            }
+            int code = kRenderScriptError;
+            if (!app.IsScriptFailed())
+                code = app.Render();
+            if (code == kRenderScriptError)
+                std::fprintf(stderr, "%s: %s\n", kProgram, app.GetScriptError().c_str());
+            app.Terminate();
+            return code;
         }
-        int code = kRenderScriptError;
-        if (!app.IsScriptFailed())
-            code = app.Render();
-        if (code == kRenderScriptError)
-            std::fprintf(stderr, "%s: %s\n", kProgram, app.GetScriptError().c_str());
-        app.Terminate();
-        return code;
+        catch (...)
+        {
+            place = app.GetEngineErrorPlace();
+            throw;
+        }
     }
     catch (const Exception& e)
     {
         std::fprintf(stderr, "%s: %s\n", kProgram, e.GetMessage().GetBuffer());
+        if (!place.empty())
+            std::fprintf(stderr, "%s: %s\n", kProgram, place.c_str());
     }
     catch (const std::exception& e)
     {

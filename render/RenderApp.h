@@ -22,6 +22,8 @@ public:
 
     // Why the script failed (message and traceback), empty while it has not.
     const std::string& GetScriptError() const { return m_scriptError; }
+    // Where the script was when an engine error ended a call from it (a traceback), or empty.
+    const std::string& GetEngineErrorPlace() const { return m_engineErrorPlace; }
 
     void GetWindowConfiguration(WindowConfiguration& configuration) override;
     void GetContextSettings(ContextSettings& settings) override;
@@ -44,6 +46,8 @@ private:
     Int64 m_nFrame = 0;
     Int32U m_nSamples = 0; // what the driver gave for --msaa
     std::string m_scriptError;
+    std::string m_engineErrorPlace;
+    bool m_bFrameDefined = true;
     std::vector<unsigned char> m_pixels;
 };
 

@@ -214,7 +214,8 @@ const char* GetRenderHelp()
            "\n"
            "Exit status:\n"
            "  0  done\n"
-           "  1  engine error, missing data, writing the output or ffmpeg failed\n"
+           "  1  engine error (with the script's traceback when a script call raised it),\n"
+           "     missing data, writing the output or ffmpeg failed\n"
            "  2  bad command line\n"
            "  3  script error, while loading or in a frame: printed with file, line and\n"
            "     traceback\n";

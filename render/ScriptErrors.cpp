@@ -46,11 +46,34 @@ std::string ScriptTraceback(lua_State* L, int level)
     return text;
 }
 
+namespace
+{
+const char kCarriedTraceback = 0; // its address keys the registry entry
+} // namespace
+
 int ScriptTracebackHandler(lua_State* L)
 {
     if (lua_islightuserdata(L, 1))
+    {
+        const std::string text = ScriptTraceback(L, 1);
+        lua_pushlightuserdata(L, const_cast<char*>(&kCarriedTraceback));
+        lua_pushlstring(L, text.data(), text.size());
+        lua_rawset(L, LUA_REGISTRYINDEX);
         return 1;
+    }
     const std::string text = ScriptErrorMessage(L, 1) + "\n" + ScriptTraceback(L, 1);
     lua_pushlstring(L, text.data(), text.size());
     return 1;
+}
+
+std::string TakeCarriedTraceback(lua_State* L)
+{
+    lua_pushlightuserdata(L, const_cast<char*>(&kCarriedTraceback));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    std::string text = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_pop(L, 1);
+    lua_pushlightuserdata(L, const_cast<char*>(&kCarriedTraceback));
+    lua_pushnil(L);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    return text;
 }

@@ -12,6 +12,10 @@ std::string ScriptErrorMessage(lua_State* L, int index);
 // on a thread whose resume failed too: its frames stay until it is reset.
 std::string ScriptTraceback(lua_State* L, int level);
 
-// A lua_pcall message handler: turns a string or other plain error into message + traceback;
-// leaves light userdata (the host's carried engine exception) alone so the host rethrows it.
+// A lua_pcall message handler: turns a string or other plain error into message + traceback.
+// Light userdata (the host's carried engine exception) stays as it is, so the host rethrows it,
+// and its traceback is kept for TakeCarriedTraceback.
 int ScriptTracebackHandler(lua_State* L);
+
+// The traceback the handler kept for a carried engine exception, then forgotten; or "".
+std::string TakeCarriedTraceback(lua_State* L);

@@ -176,6 +176,7 @@ TEST(RenderTool, ScriptErrorsGiveFileLineAndTraceback)
         const char* name;
         const char* script;
         std::vector<std::string> expected;
+        int exitCode = kRenderScriptError;
     };
     const Case cases[] = {
         {"syntax", "local a = 1\nlocal b = = 2\n", {"scene.lua:2:", "while loading"}},
@@ -190,6 +191,20 @@ TEST(RenderTool, ScriptErrorsGiveFileLineAndTraceback)
           "scene.lua:4: in function 'step'", "scene.lua:7: in function <"}},
         {"undefined", "function frame(context)\n  missing(context)\nend\n",
          {"in frame 0", "scene.lua:2: attempt to call global 'missing'", "stack traceback:"}},
+        {"no frame", "x = 1\n", {"in frame 0", "defines no global function 'frame'"}},
+        // Engine errors end the run with their message, and say where the script called from.
+        {"engine while loading",
+         "local fill = EffectFactory():create('ColorLayer')\nlocal function setup()\n"
+         "  fill:set('alpha', 'x')\nend\nsetup()\nfunction frame(context) end\n",
+         {"Verif lua_isnumber(m_pState, nIndex) failed.", "a call of the script while loading",
+          "scene.lua:3: in function 'setup'", "scene.lua:5: in main chunk"},
+         kRenderFailed},
+        {"engine in frame",
+         "local fill = EffectFactory():create('ColorLayer')\nfunction frame(context)\n"
+         "  if context:getElapsedSamples() > 0 then fill:display(context, 'red') end\nend\n",
+         {"Verif lua_isuserdata(m_pState, nIndex) failed.", "a call of the script in frame 1:",
+          "scene.lua:3: in function <"},
+         kRenderFailed},
     };
     for (const Case& c : cases)
     {
@@ -197,7 +212,7 @@ TEST(RenderTool, ScriptErrorsGiveFileLineAndTraceback)
         WriteBytes(scratch + "/scene.lua", c.script);
         const ProcessResult r = Render({"--size", "16x12", "--script", scratch + "/scene.lua",
                                         "--frames", scratch + "/frames"});
-        EXPECT_EQ(r.exitCode, kRenderScriptError) << c.name << "\n" << Describe(r);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name << "\n" << Describe(r);
         for (const std::string& text : c.expected)
             EXPECT_NE(r.err.find(text), std::string::npos) << c.name << ": " << text << "\n" << r.err;
     }
