@@ -162,6 +162,53 @@ TEST_F(IntroProgram, LauncherThenSceneThenEscape)
     EXPECT_EQ(EscapeDemo(*intro, window), 1);
 }
 
+// Pixels of exactly this colour in the rectangle (the links' underlines are solid lines).
+int CountColour(const Screenshot& shot, int x0, int y0, int x1, int y1, uint32_t colour)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            count += SameColour(shot.At(x, y), colour, 2) ? 1 : 0;
+    return count;
+}
+
+// The site link starts blue; a click marks it visited (grey-violet) and the dialog stays. The
+// desktop finds no browser here (no applications at all), which the dialog ignores.
+TEST_F(IntroProgram, AClickedLinkTurnsVisitedAndTheDialogStays)
+{
+    // The MIME database stays (the dialog's pictures need it), the applications go.
+    const std::string data = m_folder + "/xdg-data";
+    std::filesystem::create_directories(data);
+    std::filesystem::create_directory_symlink("/usr/share/mime", data + "/mime");
+    auto intro = Start({"XDG_DATA_DIRS=" + data, "XDG_DATA_HOME=" + data,
+                        "CORVALIS_SITE_HOST=party.example"});
+    const unsigned long launcher = WaitForWindow(kLauncherTitle);
+    ASSERT_NE(launcher, 0u);
+    const uint32_t blue = 0x0000CC, visited = 0x666699;
+    // The site link sits at 223, 86 dialog units: from 335, 140 pixels (the video link below
+    // starts at 159).
+    const int x0 = 330, y0 = 136, x1 = 560, y1 = 156;
+    Screenshot before;
+    ASSERT_TRUE(WaitUntil([&] { return CaptureWindow(m_x.GetDisplay(), launcher, before) &&
+                                       CountColour(before, x0, y0, x1, y1, blue) > 20; }, 30))
+        << "no blue link";
+    EXPECT_EQ(CountColour(before, x0, y0, x1, y1, visited), 0);
+
+    RunProcess("/usr/bin/timeout", {"10", "xdotool", "mousemove", "--window", std::to_string(launcher),
+                                    "400", "146", "click", "1"},
+               {"DISPLAY=" + m_x.GetDisplay()});
+    Screenshot after;
+    EXPECT_TRUE(WaitUntil([&] { return CaptureWindow(m_x.GetDisplay(), launcher, after) &&
+                                       CountColour(after, x0, y0, x1, y1, visited) > 20 &&
+                                       CountColour(after, x0, y0, x1, y1, blue) == 0; }, 30))
+        << "the link did not turn visited";
+    EXPECT_TRUE(SavePng(after, ShotPath("launcher-visited.png")));
+    EXPECT_NE(FindShownWindow(m_x.GetDisplay(), kLauncherTitle), 0u);
+    EXPECT_EQ(intro->Wait(0), -1000) << "a link must not end the launcher";
+    Press(launcher, "Escape");
+    EXPECT_EQ(intro->Wait(60000), 1);
+}
+
 TEST_F(IntroProgram, EscapeInTheLauncherEndsWithoutADemoWindow)
 {
     auto intro = Start();
