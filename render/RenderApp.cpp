@@ -48,6 +48,10 @@ class Progress
 {
 public:
     explicit Progress(Int64 total) : m_nTotal(total), m_bShown(isatty(STDERR_FILENO) == 1) {}
+    // Also when an error leaves the render: its message then starts on a line of its own.
+    ~Progress() { Done(); }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
 
     void Update(Int64 done)
     {
@@ -69,6 +73,7 @@ public:
     {
         if (m_bShown && m_last != 0.0)
             std::fputc('\n', stderr);
+        m_last = 0.0;
     }
 
 private:
@@ -246,8 +251,7 @@ int RenderApp::Render()
     lua_pop(L, 1);
 
     Progress progress(count);
-    const double began = Now();
-    double spanBegan = began;
+    double spanBegan = Now();
     for (m_nFrame = 0; m_nFrame < end; ++m_nFrame)
     {
         if (m_nFrame == first)
@@ -271,10 +275,7 @@ int RenderApp::Render()
             throw;
         }
         if (!m_scriptError.empty())
-        {
-            progress.Done();
             return kRenderScriptError;
-        }
         if (m_nFrame >= first)
         {
             if (bench)
