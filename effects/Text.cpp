@@ -234,7 +234,9 @@ void Text::DrawJackpot(Float param, double seconds) const
         if (c != ' ')
         {
             const double code = static_cast<unsigned char>(c) + std::sin(t * seconds * 20.0) * (t * 0.3f);
-            d = static_cast<char>(static_cast<int>(code));
+            // A NaN phase from a script must not reach the integer conversion.
+            if (std::isfinite(code))
+                d = static_cast<char>(static_cast<int>(code));
         }
         m_pFont->DrawChar(d);
         glPopMatrix();

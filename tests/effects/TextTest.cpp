@@ -206,6 +206,9 @@ TEST_F(TextTest, WrongArgumentsAreScriptErrors)
         lua_pop(L, 1);
         EXPECT_NE(message.find(c.message), std::string::npos) << message;
     }
+    // Numbers that are no numbers draw nothing sensible, but fail nothing either.
+    Run("text:set('text', 'Hi') text:display(ctx, 'jackpot', 0, 0/0) text:display(ctx, 'scroll', 0, 0/0)");
+    Run("text:display(ctx, 'jackpot', 0, 1e30) text:display(ctx, 'scroll', 0, -1e30)");
     // The text kept its font and draws as before.
     Run("text:set('text', 'H')");
     EXPECT_GT(Ink(Frame(kView, "text:display(ctx)")).pixels, 100);
