@@ -93,6 +93,25 @@ TEST_F(TextureLayerTest, SidesThatAreNotPowersOfTwoUseTheRectangleTargetInTexels
     for (const auto& t : targets)
         EXPECT_EQ(Texture::TargetFor(t.width, t.height), t.target) << t.width << " x " << t.height;
 
+    // Empty textures (render targets) pick their target and format the same way.
+    const struct
+    {
+        Int32U width, height;
+        bool alpha;
+        Int32U target, format;
+    } empties[] = {
+        {256, 256, true, GL_TEXTURE_2D, GL_RGBA},
+        {300, 200, false, GL_TEXTURE_RECTANGLE_ARB, GL_RGB},
+    };
+    for (const auto& e : empties)
+    {
+        Texture empty(e.width, e.height, e.alpha);
+        EXPECT_EQ(empty.GetTarget(), e.target);
+        EXPECT_EQ(empty.GetFormat(), e.format);
+        EXPECT_NE(empty.GetName(), 0u);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << e.width << " x " << e.height;
+    }
+
     // Quadrants: red bottom left, green bottom right, blue top left, white top right.
     DecodedImage image = MakeImage(640, 480, false, [](Int32U x, Int32U y) {
         if (y < 240)
