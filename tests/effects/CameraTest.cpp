@@ -66,15 +66,23 @@ void ExpectMatrix(GLenum which, const Matrix& expected)
         EXPECT_NEAR(got[i], expected.m[i], 1e-4) << "element " << i;
 }
 
+// The client size the window reports, which is what the camera must use.
+double WindowAspect()
+{
+    const Window* window = RunningTestApplication()->GetWindow();
+    return double(window->GetWidth()) / double(window->GetHeight());
+}
+
 using CameraTest = ScriptedEffectsFixture;
 
 TEST_F(CameraTest, FreshCameraLooksFromFiveTwoFiveAtTheOriginOverTheWindowAspect)
 {
     // A viewport unlike the window: the aspect comes from the window.
     glViewport(0, 0, 100, 100);
+    ASSERT_NE(WindowAspect(), 1.0);
     Camera camera;
     camera.Apply();
-    ExpectMatrix(GL_PROJECTION_MATRIX, Perspective(45.0, double(kWindowWidth) / kWindowHeight, 0.1, 100.0));
+    ExpectMatrix(GL_PROJECTION_MATRIX, Perspective(45.0, WindowAspect(), 0.1, 100.0));
     ExpectMatrix(GL_MODELVIEW_MATRIX, LookAt({5, 2, 5}, {0, 0, 0}, {0, 1, 0}));
     GLint mode = 0;
     glGetIntegerv(GL_MATRIX_MODE, &mode);
@@ -107,7 +115,7 @@ TEST_F(CameraTest, ScriptKeysChangeOnlyWhatTheyName)
             c.chunk + " ; results = select('#', camera:display(ctx))");
         EXPECT_EQ(Number("results"), 0);
         ExpectMatrix(GL_PROJECTION_MATRIX,
-                     Perspective(c.fov, double(kWindowWidth) / kWindowHeight, 0.1, 100.0));
+                     Perspective(c.fov, WindowAspect(), 0.1, 100.0));
         ExpectMatrix(GL_MODELVIEW_MATRIX, LookAt(c.eye, c.target, c.top));
     }
 }
@@ -141,14 +149,16 @@ TEST_F(CameraTest, WrongValuesEndTheProgramWithTheHostsMessage)
 
 TEST_F(CameraTest, MouseIsAFractionOfTheWindowWithYUp)
 {
+    const Window* window = RunningTestApplication()->GetWindow();
+    const float width = float(window->GetWidth()), height = float(window->GetHeight());
     const struct
     {
         float x, y;
         double fx, fy;
     } cases[] = {
         {0, 0, 0.0, 1.0},
-        {float(kWindowWidth), float(kWindowHeight), 1.0, 0.0},
-        {float(kWindowWidth) / 2, float(kWindowHeight) / 4, 0.5, 0.75},
+        {width, height, 1.0, 0.0},
+        {width / 2, height / 4, 0.5, 0.75},
     };
     for (const auto& c : cases)
     {
