@@ -205,15 +205,18 @@ private:
 // runs off pace, so steps are checked only while the backend kept within 5% of real time and
 // none of its buffers came late by more than half a buffer (DeviceWatch::PacedAt). On a quiet
 // machine that is every step; an overloaded one starves the backend's thread, and the number
-// of excused steps is printed.
+// of excused steps is printed. Too few steps judged in one playback say nothing either way, so
+// the playback is repeated (up to five times) until more than 60 steps have been judged.
 //
 // The track (re)starts with the first device buffer after Play, up to a buffer period later:
 // the position holds until then, so the steps up to that start are checked against the time
 // that passed since Play and the moment the sound reached the file instead. Each position is
 // timed by the moment of the call and of its return; the step may match any time between those
 // (a call held up on the device lock).
-TEST(MusicPlayback, ClockIsSmoothMonotonicAndResumesAfterPause)
+// One playback with its pause; the number of steps judged comes back in judgedSteps.
+void PlayPauseResumeAndJudgeTheClock(int* judgedSteps)
 {
+    *judgedSteps = 0;
     const int frames = 3 * 44100;
     const TestTrack& track = MakeTrack("three.mp3", 44100, 2, frames);
     std::vector<int16_t> reference = DecodeReference(track.path);
@@ -370,13 +373,21 @@ TEST(MusicPlayback, ClockIsSmoothMonotonicAndResumesAfterPause)
     std::printf("%d steps at 60 Hz, worst deviation from real time %.3f ms, %d steps excused "
                 "(backend off pace)\n",
                 steps, worst, excused);
-    EXPECT_GT(steps, 60);
+    *judgedSteps = steps;
     EXPECT_GT(pausedAt, Int32U(0.5 * 44100));
 
     int gaps = -1;
     EXPECT_TRUE(RecordingIsTrack(recorded, reference.size(),
                                  [&](size_t i) { return reference[i]; }, &gaps));
     EXPECT_EQ(gaps, 1);
+}
+
+TEST(MusicPlayback, ClockIsSmoothMonotonicAndResumesAfterPause)
+{
+    int steps = 0;
+    for (int attempt = 0; attempt < 5 && steps <= 60 && !HasFailure(); ++attempt)
+        PlayPauseResumeAndJudgeTheClock(&steps);
+    EXPECT_GT(steps, 60) << "the backend kept pace too rarely to judge the clock";
 }
 
 // A looping track restarts seamlessly (gapless at the seam too) and its position wraps.
