@@ -92,6 +92,16 @@ void IndexedMesh<Index>::Clear()
 }
 
 template <class Index>
+void IndexedMesh<Index>::NoteAppendedIndices(Int64U highest)
+{
+    // Indices past the type's range have wrapped: only a scan knows the highest one now.
+    if (highest > Int64U(Index(~Index(0))))
+        m_bIndexRangeKnown = false;
+    else if (m_bIndexRangeKnown && Index(highest) > m_nHighestIndex)
+        m_nHighestIndex = Index(highest);
+}
+
+template <class Index>
 Index IndexedMesh<Index>::GetHighestIndex() const
 {
     if (!m_bIndexRangeKnown)
@@ -263,7 +273,9 @@ void IndexedMesh<Index>::AddGeodesicSphere(const Vector4Df& centre, Float radius
     const Int32U base = m_vertices.GetSize();
     Vector4Df* vertices = m_vertices.Extend(n);
     PackedColour* colours = m_colours.Extend(n);
-    Index* indices = Indices().Extend(n);
+    Index* indices = m_indices.Extend(n);
+    if (n != 0)
+        NoteAppendedIndices(Int64U(base) + n - 1);
     const Vector4Df* c = corners.Data();
     for (Int32U i = 0; i < n; ++i)
     {
@@ -294,7 +306,8 @@ void IndexedMesh<Index>::AddBox(const Vector4Df& centre, const Vector4Df& size, 
         colours[k] = colour;
     static const Byte quads[24] = {7, 3, 1, 5, 6, 4, 0, 2, 7, 5, 4, 6,
                                    3, 2, 0, 1, 2, 3, 7, 6, 0, 4, 5, 1};
-    Index* indices = Indices().Extend(24);
+    Index* indices = m_indices.Extend(24);
+    NoteAppendedIndices(Int64U(base) + 7);
     for (int i = 0; i < 24; ++i)
         indices[i] = Index(base + quads[i]);
 }
@@ -314,10 +327,15 @@ template <class Index>
 void IndexedMesh<Index>::AppendIndicesFrom(const IndexedMesh& other, Index base)
 {
     const Int32U n = other.m_indices.GetSize();
-    Index* indices = Indices().Extend(n);
+    if (n == 0)
+        return;
+    Index* indices = m_indices.Extend(n);
     const Index* from = other.m_indices.Data();
     for (Int32U i = 0; i < n; ++i)
         indices[i] = Index(from[i] + base);
+    // other's highest index is known once and for all when other does not change (a ribbon's
+    // template), so the draws need not scan these.
+    NoteAppendedIndices(Int64U(other.GetHighestIndex()) + base);
 }
 
 template <class Index>

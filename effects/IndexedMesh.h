@@ -211,6 +211,8 @@ public:
     Index GetHighestIndex() const;
 
 private:
+    // Keeps the remembered highest index up to date after appending indices up to highest.
+    void NoteAppendedIndices(Int64U highest);
     // The indexed or array draw call of Draw and DrawOutline; mode is a GL primitive.
     void Submit(unsigned int mode) const;
 

@@ -202,6 +202,11 @@ void RibbonEffect::Update(Float64 delta, Float64 elapsed)
     // Going backwards stops at the first spine node: no ribbon point may lie before it.
     if (m_scroll + m_boundsMin.z < 0.0f)
         m_scroll = -m_boundsMin.z;
+    // Going forwards stops where the spine would outgrow its limit (a runaway speed would
+    // otherwise take all memory).
+    const Float last = Float(s_nMaxSpinePoints) - m_boundsMax.z - 2.0f;
+    if (m_scroll > last)
+        m_scroll = last > -m_boundsMin.z ? last : -m_boundsMin.z;
 
     m_spine.Extend(m_scroll + m_boundsMin.z, m_scroll + m_boundsMax.z + 2.0f);
     m_spine.UpdateFrames(elapsed * 3.0 * m_speed / 20.0);
@@ -259,6 +264,9 @@ void RibbonEffect::Build()
         m_boundsMin = Vector4Df(-1.0f, -1.0f, 0.0f, 1.0f);
         m_boundsMax = Vector4Df(1.0f, 1.0f, 20.0f, 1.0f);
     }
+    // Every preset above 99 draws the spiral, which is made of lines.
+    else if (m_nGeo > s_nSpiralGeo)
+        m_output.SetPrimitiveKind(g_nMeshLines);
 }
 
 void RibbonEffect::AppendSection(const TubeSection& s)

@@ -33,6 +33,9 @@ class RibbonEffect : public Effect
 public:
     // The spiral preset; presets up to 99 bend the template.
     static const Int32 s_nSpiralGeo = 100;
+    // The spine stops growing there (about 92 MB of nodes; 14 hours at the default speed):
+    // the ribbon then stays at its end.
+    static const Int32 s_nMaxSpinePoints = 1 << 20;
 
     RibbonEffect();
     ~RibbonEffect() override;

@@ -13,7 +13,7 @@ void RibbonSpine::Extend(Float start, Float end)
 {
     m_start = start;
     m_end = end;
-    if (m_pPath == nullptr || !(end >= 0.0f))
+    if (m_pPath == nullptr || !(end >= 0.0f && end < 2147483648.0f))
         return;
     const Int64 needed = Int64(std::trunc(Float64(end))) + 1;
     while (Int64(m_nodes.GetSize()) < needed)

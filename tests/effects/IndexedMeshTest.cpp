@@ -171,6 +171,24 @@ TEST(IndexedMeshAppend, TransformedIndicesColoursAndClear)
     EXPECT_EQ(a.Indices()[1], 102u);
     EXPECT_EQ(a.Colours()[0], 5u);
 
+    // The highest index the draws use is the true one after every kind of append, also when
+    // 16-bit indices wrap.
+    auto scanned = [](const auto& m) {
+        Int32U highest = 0;
+        for (auto i : m.Indices())
+            highest = i > highest ? i : highest;
+        return highest;
+    };
+    EXPECT_EQ(mesh.GetHighestIndex(), scanned(mesh));
+    EXPECT_EQ(a.GetHighestIndex(), 102u);
+    IndexedMesh16 wrapping;
+    wrapping.Vertices().Resize(65532, Vector4Df());
+    wrapping.AddBox(Vector4Df(0, 0, 0, 1), Vector4Df(1, 1, 1, 0), 0); // corners 65532..65539
+    EXPECT_EQ(wrapping.GetHighestIndex(), 65535u);
+    EXPECT_EQ(wrapping.GetHighestIndex(), scanned(wrapping));
+    wrapping.AppendTransformed(part, move);
+    EXPECT_EQ(wrapping.GetHighestIndex(), scanned(wrapping));
+
     const Int32U capacity = mesh.Vertices().GetCapacity();
     mesh.SetPrimitiveKind(g_nMeshQuads);
     mesh.Clear();

@@ -2,6 +2,7 @@
 // ribbon with its black outline read back from a real context.
 #include "EffectsFixture.h"
 
+#include "effects/Font.h"
 #include "effects/MovementIterator.h"
 #include "effects/RibbonEffect.h"
 #include "script/ColorScheme.h"
@@ -178,6 +179,11 @@ TEST_F(RibbonTest, FontKeyKeepsOnlyFonts)
 {
     Run("cam = EffectFactory():create('Camera') ribbon:set('font', cam)");
     EXPECT_EQ(ribbon->GetFont(), nullptr);
+    Run(std::string("font = EffectFactory():create('Font', '") + CORVALIS_FONT_FILE +
+        "', 'DejaVu Sans', 0.2) ribbon:set('font', font)");
+    EXPECT_EQ(ribbon->GetFont(), EffectAt<Font>("font"));
+    Run("ribbon:set('font', cam)");
+    EXPECT_EQ(ribbon->GetFont(), nullptr);
     lua_settop(L, 0);
     EXPECT_NE(host->RunString("ribbon:set('font', 'Arial')", "test"), 0);
 }
@@ -231,6 +237,12 @@ TEST_F(RibbonTest, ScrollDeltaCapOutlineModeAndBackwards)
     Run("ribbon:set('speed', 0/0)");
     Frame(1.0, 10.0);
     EXPECT_TRUE(std::isfinite(ribbon->GetScroll()));
+
+    // A runaway speed stops at the spine's limit instead of taking all memory.
+    Run("ribbon:set('speed', 1e30)");
+    Frame(1.0, 11.0);
+    EXPECT_LE(ribbon->GetSpine().GetNodeCount(), Int32U(RibbonEffect::s_nMaxSpinePoints) + 1);
+    EXPECT_GT(ribbon->GetScroll(), 1e6f);
 }
 
 TEST_F(RibbonTest, DistanceOnANodeIsZero)
@@ -273,6 +285,10 @@ TEST_F(RibbonTest, SpiralIsThreeLineStrandsThenTrianglesAgain)
     Run("ribbon:set('geo', 0)");
     Frame(0.1, 0.2);
     EXPECT_EQ(ribbon->GetOutput().GetPrimitiveKind(), g_nMeshTriangles);
+    Run("ribbon:set('geo', 250)"); // any preset above 99 is the spiral, drawn as lines
+    Frame(0.1, 0.3);
+    EXPECT_EQ(ribbon->GetOutput().GetPrimitiveKind(), g_nMeshLines);
+    EXPECT_EQ(ribbon->GetOutput().Colours()[1], PackColour(255, 255, 255, 0));
 }
 
 TEST_F(RibbonTest, ReadBackShowsTheRibbonWithABlackOutline)
