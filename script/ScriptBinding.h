@@ -161,6 +161,8 @@ private:
         return ScriptBoundary(L, [L]() -> int {
             T* object = Check(L, 1);
             lua_remove(L, 1);
+            // The method reads its arguments through the host, from this thread's stack.
+            ScriptHost::ActiveThread active(ScriptHost::FromState(L), L);
             auto* entry = static_cast<const ScriptMethod<T>*>(lua_touserdata(L, lua_upvalueindex(1)));
             return (object->*(entry->method))(L);
         });

@@ -69,7 +69,7 @@ int RunOpen(lua_State* L)
 }
 } // namespace
 
-ScriptHost::ScriptHost(OpenFunction open) : m_pState(luaL_newstate())
+ScriptHost::ScriptHost(OpenFunction open) : m_pState(luaL_newstate()), m_pActive(m_pState)
 {
     if (m_pState == nullptr)
         throw RunTimeException("Could not create the script state");
@@ -109,10 +109,10 @@ ScriptHost::~ScriptHost()
 
 int ScriptHost::GetInteger(int nIndex) const
 {
-    if (!lua_isnumber(m_pState, nIndex))
+    if (!lua_isnumber(m_pActive, nIndex))
         ThrowVerif("lua_isnumber(m_pState, nIndex)");
     // Truncation toward zero; values beyond int saturate instead of being undefined.
-    double value = lua_tonumber(m_pState, nIndex);
+    double value = lua_tonumber(m_pActive, nIndex);
     if (std::isnan(value))
         return 0;
     if (value >= static_cast<double>(INT_MAX))
@@ -124,17 +124,17 @@ int ScriptHost::GetInteger(int nIndex) const
 
 float ScriptHost::GetFloat(int nIndex) const
 {
-    if (!lua_isnumber(m_pState, nIndex))
+    if (!lua_isnumber(m_pActive, nIndex))
         ThrowVerif("lua_isnumber(m_pState, nIndex)");
-    return static_cast<float>(lua_tonumber(m_pState, nIndex));
+    return static_cast<float>(lua_tonumber(m_pActive, nIndex));
 }
 
 void* ScriptHost::GetUserdata(int nIndex) const
 {
-    if (lua_type(m_pState, nIndex) != LUA_TUSERDATA ||
-        lua_objlen(m_pState, nIndex) < sizeof(ScriptObject))
+    if (lua_type(m_pActive, nIndex) != LUA_TUSERDATA ||
+        lua_objlen(m_pActive, nIndex) < sizeof(ScriptObject))
         ThrowVerif("lua_isuserdata(m_pState, nIndex)");
-    return static_cast<ScriptObject*>(lua_touserdata(m_pState, nIndex))->object;
+    return static_cast<ScriptObject*>(lua_touserdata(m_pActive, nIndex))->object;
 }
 
 int ScriptHost::RunFile(const char* path)

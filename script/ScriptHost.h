@@ -51,6 +51,30 @@ public:
     // as a plain interpreter that loaded the module.
     static ScriptHost* FromState(lua_State* L);
 
+    // While alive, the accessors read the stack of L, the thread (main state or coroutine) whose
+    // call into the engine is running. Bindings open one around every call they dispatch.
+    class ActiveThread
+    {
+    public:
+        ActiveThread(ScriptHost* host, lua_State* L)
+            : m_pHost(host), m_pPrevious(host ? host->m_pActive : nullptr)
+        {
+            if (m_pHost)
+                m_pHost->m_pActive = L;
+        }
+        ~ActiveThread()
+        {
+            if (m_pHost)
+                m_pHost->m_pActive = m_pPrevious;
+        }
+        ActiveThread(const ActiveThread&) = delete;
+        ActiveThread& operator=(const ActiveThread&) = delete;
+
+    private:
+        ScriptHost* m_pHost;
+        lua_State* m_pPrevious;
+    };
+
     // Bindings: keep the exception being handled for RethrowPending. Call inside a catch block.
     void CarryCurrentException() { m_pending = std::current_exception(); }
     bool HasPendingException() const { return static_cast<bool>(m_pending); }
@@ -59,5 +83,7 @@ public:
 
 private:
     lua_State* m_pState;
+    // The stack the accessors read: the main state unless a coroutine's call is running.
+    lua_State* m_pActive;
     std::exception_ptr m_pending;
 };

@@ -264,6 +264,21 @@ TEST_F(DemoClasses, DemoContextReadsAndMarks)
     EXPECT_NE(Text("logError").find("bad argument"), std::string::npos) << Text("logError");
 }
 
+TEST_F(DemoClasses, MethodsCalledFromACoroutineReadItsOwnStack)
+{
+    Run(R"(
+        coroutine.wrap(function() inner = ctx:setStart(5) end)()
+        local co = coroutine.create(function(n) coroutine.yield(ctx:setStop(n)) end)
+        ok, fromYield = coroutine.resume(co, 7.5)
+    )");
+    EXPECT_EQ(context.GetStart(), 5);
+    EXPECT_EQ(Number("inner"), 5);
+    EXPECT_EQ(context.GetStop(), 7);
+    EXPECT_DOUBLE_EQ(Number("fromYield"), 7.5);
+    EXPECT_EQ(EngineError("coroutine.wrap(function() ctx:setStart('x') end)()"),
+              "Verif lua_isnumber(m_pState, nIndex) failed.");
+}
+
 TEST_F(DemoClasses, WrongArgumentsToTheMarksAreFatalEvenInsidePcall)
 {
     const char* chunks[] = {
