@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <type_traits>
 
@@ -223,11 +223,28 @@ TEST(RenderTool, BenchPrintsItsTableEndingWithP99)
     const ProcessResult r = Render({"--size", "64x48", "--end", "1", "--bench"});
     ASSERT_EQ(r.exitCode, 0) << Describe(r);
     EXPECT_NE(r.out.find("frames 0 to 59 (60)"), std::string::npos) << r.out;
+    // A header, then each row: its name and four figures (mean, p50, p99, max).
     EXPECT_NE(r.out.find("mean"), std::string::npos);
-    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\nscript \+ engine +[0-9. ]+\n)")));
-    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\nGL finish +[0-9. ]+\n)")));
-    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\nframe +[0-9. ]+\n)")));
-    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\np99 \d+\.\d{3} ms\n$)"))) << r.out;
+    std::vector<std::string> lines;
+    std::istringstream out(r.out);
+    for (std::string line; std::getline(out, line);)
+        lines.push_back(line);
+    for (const std::string name : {"script + engine", "GL finish", "frame "})
+    {
+        auto row = std::find_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return l.rfind(name, 0) == 0; });
+        ASSERT_NE(row, lines.end()) << name << "\n" << r.out;
+        std::istringstream figures(row->substr(name.size()));
+        double mean = -1, p50 = -1, p99 = -1, max = -1;
+        figures >> mean >> p50 >> p99 >> max;
+        EXPECT_TRUE(figures && mean >= 0 && p50 <= p99 && p99 <= max) << *row;
+    }
+    // The last line is what scripts read: "p99 <ms> ms".
+    ASSERT_FALSE(lines.empty());
+    const std::string& last = lines.back();
+    char* end = nullptr;
+    const double p99 = last.rfind("p99 ", 0) == 0 ? std::strtod(last.c_str() + 4, &end) : -1;
+    EXPECT_TRUE(p99 > 0 && end && std::string(end) == " ms") << last;
 }
 
 TEST(RenderTool, VideoHasPictureAndSoundOfTheSpansLength)
@@ -288,13 +305,9 @@ TEST(RenderTool, VideoHasPictureAndSoundOfTheSpansLength)
         // The tone is heard where it was muxed in, and silence is silence.
         const ProcessResult volume = RunProcess(
             ffmpeg, {"-nostdin", "-i", video, "-map", "0:a", "-af", "volumedetect", "-f", "null", "-"});
-        const std::smatch found = [&] {
-            std::smatch m;
-            std::regex_search(volume.err, m, std::regex(R"(mean_volume: (-?[0-9.]+|-inf) dB)"));
-            return m;
-        }();
-        ASSERT_FALSE(found.empty()) << volume.err;
-        const double mean = found[1] == "-inf" ? -1000.0 : std::stod(found[1]);
+        const size_t found = volume.err.find("mean_volume: ");
+        ASSERT_NE(found, std::string::npos) << volume.err;
+        const double mean = std::strtod(volume.err.c_str() + found + 13, nullptr);
         if (soundtrack)
             EXPECT_GT(mean, -30.0);
         else
