@@ -54,6 +54,8 @@ protected:
         ASSERT_TRUE(m_x.IsRunning()) << "Xvfb did not start";
         m_folder = MakeTestScratchFolder(std::string(CORVALIS_BINARY_DIR) + "/test-scratch");
         std::filesystem::copy(std::string(CORVALIS_BINARY_DIR) + "/data", m_folder + "/data");
+        // Without the soundtrack the demo runs on its timer; tests that want music bring theirs.
+        std::filesystem::remove(m_folder + "/data/tarnok-corvalis_art_party.mp3");
     }
 
     void UseScript(const std::string& source) { WriteBytes(m_folder + "/data/demo.luac", source); }
