@@ -1,6 +1,6 @@
 // The demo application in this process, with the launcher replaced by its defaults (an 800 x 600
 // window, music on but no music file): the time base, the background, the script's frame
-// function through resume, a failing script, and warm frames of the shipped placeholder scene
+// function through resume, a failing script, and warm frames of the placeholder scene
 // allocating nothing.
 #include "application/Entry.h"
 #include "demo/IntroInvitApp.h"
@@ -109,9 +109,10 @@ protected:
 
     void UseScript(const std::string& source) { WriteBytes(m_folder + "/data/demo.luac", source); }
 
-    void UseBuiltScript()
+    // The placeholder scene (tests/support), whose frames are all alike after its first second.
+    void UsePlaceholderScript()
     {
-        std::filesystem::copy_file(std::string(CORVALIS_BINARY_DIR) + "/data/demo.luac",
+        std::filesystem::copy_file(std::string(CORVALIS_SOURCE_DIR) + "/tests/support/placeholder-demo.lua",
                                    m_folder + "/data/demo.luac");
     }
 
@@ -303,7 +304,7 @@ TEST_F(IntroInvitAppTest, AnEngineErrorInsideTheScriptEndsTheProgram)
 
 TEST_F(IntroInvitAppTest, WarmFramesOfThePlaceholderSceneAllocateNothing)
 {
-    UseBuiltScript();
+    UsePlaceholderScript();
     const int warm = 30, measured = 1000;
     long atWarm = 0, atEnd = 0;
     g_plan.frames = warm + measured;

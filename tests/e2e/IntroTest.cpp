@@ -54,6 +54,10 @@ protected:
         ASSERT_TRUE(m_x.IsRunning()) << "Xvfb did not start";
         m_folder = MakeTestScratchFolder(std::string(CORVALIS_BINARY_DIR) + "/test-scratch");
         std::filesystem::copy(std::string(CORVALIS_BINARY_DIR) + "/data", m_folder + "/data");
+        // Known pixels to look for: the placeholder scene (the party's card) instead of the show.
+        std::filesystem::copy_file(std::string(CORVALIS_SOURCE_DIR) + "/tests/support/placeholder-demo.lua",
+                                   m_folder + "/data/demo.luac",
+                                   std::filesystem::copy_options::overwrite_existing);
         // Without the soundtrack the demo runs on its timer; tests that want music bring theirs.
         std::filesystem::remove(m_folder + "/data/tarnok-corvalis_art_party.mp3");
     }
