@@ -60,6 +60,12 @@ protected:
         manager.SetDirectory(Directory(scratch.c_str()));
         manager.GetLoaders().AddUnique(new ShaderLoader());
         Run("V3 = LuaWrapper.Vector3Df ; V4 = LuaWrapper.Vector4Df ; f = EffectFactory()");
+        // The default environment on the units ExpectBaseline looks at, whatever ran before.
+        for (int unit = 3; unit >= 0; --unit)
+        {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        }
     }
 
     void TearDown() override
