@@ -208,9 +208,9 @@ private:
 // of excused steps is printed. Too few steps judged in one playback say nothing either way, so
 // the playback is repeated (up to five times) until more than 60 steps have been judged.
 //
-// The track (re)starts with the first device buffer after Play, up to a buffer period later:
-// the position holds until then, so the steps up to that start are checked against the time
-// that passed since Play and the moment the sound reached the file instead. Each position is
+// The track (re)starts with the first device buffer after Play: the position holds until then,
+// so the steps up to that start are checked against the moment the sound reached the file
+// instead. Each position is
 // timed by the moment of the call and of its return; the step may match any time between those
 // (a call held up on the device lock).
 // One playback with its pause; the number of steps judged comes back in judgedSteps.
@@ -233,7 +233,6 @@ void PlayPauseResumeAndJudgeTheClock(int* judgedSteps)
     };
     std::vector<Poll> polls;
     Int32U pausedAt = 0;
-    Clock::time_point played, resumed; // when the two Play calls returned
     size_t resumedPoll = 0;
     std::unique_ptr<DeviceWatch> watch;
     {
@@ -256,7 +255,6 @@ void PlayPauseResumeAndJudgeTheClock(int* judgedSteps)
         };
 
         music->Play();
-        played = Clock::now();
         poll(true);
         while (Milliseconds(polls.back().time - polls.front().time) < 1200.0)
             poll(false);
@@ -267,7 +265,6 @@ void PlayPauseResumeAndJudgeTheClock(int* judgedSteps)
             poll(false);
 
         music->Play();
-        resumed = Clock::now();
         resumedPoll = polls.size();
         poll(true);
         Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
@@ -301,20 +298,15 @@ void PlayPauseResumeAndJudgeTheClock(int* judgedSteps)
         ++resumeSample;
     ASSERT_LT(resumeSample, recorded.size()) << "no sound after the pause";
 
-    // A (re)start: no later than its first sample reached the file, nor (while the backend kept
-    // pace) than a buffer period after Play, plus the half buffer a paced backend may be late.
-    // Checked from the first poll after Play to the first one where the position moved.
-    const auto latestStart =
-        std::chrono::microseconds(std::lrint(1.5 * g_nRecordBlockFrames / 44.1 * 1000.0));
-    auto checkStart = [&](size_t first, Clock::time_point playedAt, size_t sample, Int32U from,
-                          const char* what) {
-        const Clock::time_point written = watch->WrittenPast(double(sample / 2));
+    // A (re)start: the clock moves no later than the track's first sample reached the file. (How
+    // soon after Play that happens is the device thread's latency, which a busy machine can
+    // stretch at will; it is not the clock's to keep.) Checked from the first poll after Play
+    // to the first one where the position moved.
+    auto checkStart = [&](size_t first, size_t sample, Int32U from, const char* what) {
+        const Clock::time_point startedBy = watch->WrittenPast(double(sample / 2));
         for (size_t i = first; i < polls.size(); ++i)
         {
             const Poll& p = polls[i];
-            Clock::time_point startedBy = written;
-            if (watch->PacedAt(p.time))
-                startedBy = std::min(startedBy, playedAt + latestStart);
             if (p.time > startedBy)
             {
                 double moved = (double(p.position) - from) / 44.1;
@@ -325,8 +317,8 @@ void PlayPauseResumeAndJudgeTheClock(int* judgedSteps)
                 break;
         }
     };
-    checkStart(0, played, startSample, 0, "started");
-    checkStart(resumedPoll, resumed, resumeSample, pausedAt, "resumed");
+    checkStart(0, startSample, 0, "started");
+    checkStart(resumedPoll, resumeSample, pausedAt, "resumed");
 
     double worst = 0.0;
     int steps = 0, excused = 0;

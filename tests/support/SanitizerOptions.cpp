@@ -4,9 +4,14 @@
 // suppressions of leaks inside system libraries (tests/support/lsan.supp).
 #include <dlfcn.h>
 
+// alloc_dealloc_mismatch is off: tests that count allocations replace the global operator
+// new and delete with malloc-based ones. The forms a test leaves out (nothrow, aligned) stay the
+// sanitizer's, so a library allocating through one of them and freeing through a replaced
+// delete (LLVM inside Mesa does) would be reported as a mismatch that is not one.
 extern "C" const char* __asan_default_options()
 {
-    return "detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1";
+    return "detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:"
+           "alloc_dealloc_mismatch=0";
 }
 
 extern "C" const char* __lsan_default_options()
