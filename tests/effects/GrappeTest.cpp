@@ -195,7 +195,7 @@ TEST_F(GrappeTest, CubeChainKeys)
     Run("cubes:set('rec', 819) cubes:display(ctx)");
 }
 
-TEST_F(GrappeTest, WarmFramesAllocateNothing)
+TEST_F(GrappeTest, WarmFramesAllocateOnlyWhenASpineOutgrowsItsBlock)
 {
     Run(R"(
         local factory = EffectFactory()
