@@ -116,9 +116,10 @@ public:
     }
 
     // False when the backend's own pacing around time was off: over the 500 ms before it, its
-    // rate differed from real time by more than 5%, or from 100 ms before it up to the first
+    // rate differed from real time by more than 5%, or from 500 ms before it up to the first
     // write after it, data reached the file more than half a buffer (11.6 ms) later than the
-    // sound written before lasts. The file grows in stdio-sized chunks (here two buffers), each
+    // sound written before lasts. (The clock absorbs a lagging device at 1.5 ms a step, so a
+    // buffer that came late goes on showing in its steps for a good while after.) The file grows in stdio-sized chunks (here two buffers), each
     // one due when the sound of the chunk before has played, so a buffer that came late shows
     // only when its chunk is written, up to a chunk after it was due: the chunk under way at
     // time is judged by the write that ends it. False too when the watch stopped before that
@@ -136,7 +137,7 @@ public:
             if (previous)
             {
                 double gap = Milliseconds(write.time - previous->time);
-                if (age <= 100.0 && gap - lastChunk > halfBuffer)
+                if (age <= 500.0 && gap - lastChunk > halfBuffer)
                     return false;
                 lastChunk = (write.frames - previous->frames) / 44.1;
             }
