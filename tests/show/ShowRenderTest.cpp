@@ -82,11 +82,15 @@ std::string Describe(const ProcessResult& r)
     return "exit " + std::to_string(r.exitCode) + "\nstdout:\n" + r.out + "\nstderr:\n" + r.err;
 }
 
+// Each test process renders into a folder of its own: ctest runs the tests of this file in
+// parallel processes.
+const std::string kFrames = kShowFolder + "/frames-" + std::to_string(getpid());
+
 std::string FramePath(int frame)
 {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06d.png", frame);
-    return kShowFolder + "/frames/" + name;
+    return kFrames + "/" + name;
 }
 
 // One run of the whole show, shared by the tests of this file.
@@ -95,13 +99,13 @@ class WholeShow : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        fs::remove_all(kShowFolder + "/frames");
         fs::create_directories(kShowFolder);
         s_run = RunProcess(BinaryPath("corvalis-render"),
                            {"--data", CORVALIS_BINARY_DIR, "--size", "160x120", "--fps",
-                            std::to_string(kFps), "--frames", kShowFolder + "/frames"},
+                            std::to_string(kFps), "--frames", kFrames},
                            {"DISPLAY="});
     }
+    static void TearDownTestSuite() { fs::remove_all(kFrames); }
     static ProcessResult s_run;
 };
 ProcessResult WholeShow::s_run;
@@ -119,16 +123,16 @@ TEST_F(WholeShow, RendersFromTheFirstSampleToTheStopWithoutAScriptError)
     // The contact sheet: one frame every 5 s, eight to a row.
     const std::string ffmpeg = FindProgram("ffmpeg");
     ASSERT_FALSE(ffmpeg.empty()) << "ffmpeg is in scripts/packages.txt";
-    const std::string sheet = kShowFolder + "/contact-sheet.png";
-    fs::remove(sheet);
+    const std::string sheet = kFrames + "-contact-sheet.png";
     const ProcessResult tile = RunProcess(
         ffmpeg, {"-nostdin", "-loglevel", "error", "-y", "-framerate", std::to_string(kFps), "-i",
-                 kShowFolder + "/frames/frame-%06d.png", "-vf",
+                 kFrames + "/frame-%06d.png", "-vf",
                  "select='not(mod(n\\," + std::to_string(5 * kFps) + "))',tile=8x5:padding=2",
                  "-frames:v", "1", sheet});
     ASSERT_EQ(tile.exitCode, 0) << Describe(tile);
     const Image image = ReadPng(sheet);
     EXPECT_EQ(image.width, 8 * 160 + 7 * 2);
+    fs::rename(sheet, kShowFolder + "/contact-sheet.png");
 }
 
 TEST_F(WholeShow, FramesEitherSideOfEachActChangeShowTheIntrosBackground)
