@@ -73,7 +73,9 @@ TEST_F(GrappeTest, SevenStemsOfSixSpheresFromTheOrigin)
 
 TEST_F(GrappeTest, SameRandomStateDrawsByteIdenticalFrames)
 {
-    Run(R"(
+    // Each run gets fresh effects: the cube chains keep their last mesh when a frame does not
+    // regenerate them, so effects carried over from the first run would start differently.
+    const char* makeEffects = R"(
         grappe = EffectFactory():create('Grappe')
         cubes = EffectFactory():create('Grappe2')
         scheme = ColorScheme()
@@ -84,7 +86,7 @@ TEST_F(GrappeTest, SameRandomStateDrawsByteIdenticalFrames)
             grappe:display(ctx)
             cubes:display(ctx)
         end
-    )");
+    )";
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(45.0, double(kWindowWidth) / kWindowHeight, 0.1, 100.0);
@@ -104,15 +106,19 @@ TEST_F(GrappeTest, SameRandomStateDrawsByteIdenticalFrames)
         }
         return pixels;
     };
+    // A fixed start, whatever earlier tests drew from the shared source.
+    ClusterRandom() = MersenneTwister(5489u);
     const MersenneTwister start = ClusterRandom();
+    Run(makeEffects);
     const std::vector<Rgb> first = frames(6);
     ClusterRandom() = start;
+    Run(makeEffects);
     const std::vector<Rgb> second = frames(6);
     ASSERT_TRUE(first == second);
     // Something was drawn, and frames differ from one another.
     const std::size_t frameSize = std::size_t(kWindowWidth) * kWindowHeight;
-    EXPECT_LT(std::count(first.begin(), first.begin() + frameSize, Rgb{20, 20, 20}), long(frameSize) * 9 / 10);
-    EXPECT_FALSE(std::equal(first.begin(), first.begin() + frameSize, first.begin() + frameSize));
+    EXPECT_LT(std::count(first.begin(), first.end(), Rgb{20, 20, 20}), long(first.size()) * 9 / 10);
+    EXPECT_FALSE(std::equal(first.begin(), first.begin() + frameSize, first.end() - frameSize));
 }
 
 TEST_F(GrappeTest, CubeChainsRegenerateOrKeep)
