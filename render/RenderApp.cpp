@@ -255,7 +255,13 @@ int RenderApp::Render()
     for (m_nFrame = 0; m_nFrame < end; ++m_nFrame)
     {
         if (m_nFrame == first)
+        {
+            // Frames before the span are never waited for: let the driver finish them here,
+            // or the first measured frame would carry their work.
+            if (bench)
+                glFinish();
             spanBegan = Now();
+        }
         const double t0 = Now();
         try
         {
