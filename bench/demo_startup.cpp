@@ -1,8 +1,9 @@
 // Start-up of corvalis-intro as a user sees it, on an X server of its own (800 x 600): from
 // process start to the launcher painted, and from Return in the launcher to the first demo
-// frame on screen (the background grey; the loading screen is black). Screens are read back
-// every few milliseconds, so each figure includes up to one polling step. The program runs from
-// a folder holding a copy of the built data. Five runs each; read the medians.
+// frame on screen (the party's card at the centre; the loading screen is black there). Screens
+// are read back every few milliseconds, so each figure includes up to one polling step. The
+// program runs from a folder holding a copy of the built data (soundtrack included) with a
+// script that shows the card from its first frame. Five runs each; read the medians.
 #include "e2e/IntroScreen.h"
 #include "support/Process.h"
 #include "support/XServer.h"
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -30,6 +32,16 @@ struct Session
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         std::filesystem::copy(std::string(CORVALIS_BINARY_DIR) + "/data", folder + "/data");
+        // The placeholder scene without its fade, so the very first frame shows the card.
+        std::ofstream(folder + "/data/demo.luac", std::ios::trunc)
+            << "local factory = EffectFactory()\n"
+               "local camera = factory:create('Camera')\n"
+               "local card = factory:create('Layer', 'textures/corvalis.png')\n"
+               "card:set('position', LuaWrapper.Vector3Df(0.5, 0.5, 0))\n"
+               "function frame(context)\n"
+               "  camera:display(context)\n"
+               "  card:display(context, '2D')\n"
+               "end\n";
     }
 
     std::unique_ptr<ChildProcess> Start()
@@ -84,6 +96,8 @@ const char* const kDemo = "Corvalis QMX Art Party #01";
 // once the banner is painted.
 const int kBannerX = 20, kBannerY = 20;
 const uint32_t kBannerColour = 0x1C1374;
+// The card's plate at the centre of the first demo frame.
+const uint32_t kCardOrange = 0xE6781E;
 
 void StartToLauncher(benchmark::State& state)
 {
@@ -127,7 +141,7 @@ void StartPressedToFirstFrame(benchmark::State& state)
         session.Xdotool({"windowfocus", "--sync", std::to_string(launcher)});
         const auto pressed = Clock::now();
         session.Xdotool({"key", "Return"});
-        unsigned long demo = session.WaitForColour(kDemo, 5, 5, 0x404040, true);
+        unsigned long demo = session.WaitForColour(kDemo, 400, 300, kCardOrange, true);
         const auto first = Clock::now();
         if (!demo)
         {
