@@ -36,8 +36,13 @@ Int32U FallbackSeed()
     return (h1 + s_nSeedings++) ^ h2;
 }
 
+bool g_bRepeatableSeeds = false;
+Int32U g_nRepeatableSeedings = 0;
+
 MersenneTwister SeededFromSystem()
 {
+    if (g_bRepeatableSeeds)
+        return MersenneTwister(5489u + g_nRepeatableSeedings++);
     MersenneTwister random;
     Int32U key[624];
     bool seeded = false;
@@ -81,6 +86,12 @@ void BackgroundPath::Next(Vector3Df& point)
     point.Set(Float(0.9 * SinOf(2.6, t) + 0.5 * SinOf(32.0, t)),
               Float(SinOf(3.9, t) + CosOf(32.0, t)), Float(SinOf(2.86, t) + SinOf(35.2, t)));
     m_t = t + 0.05f;
+}
+
+void SeedRandomPathsRepeatably(bool repeatable)
+{
+    g_bRepeatableSeeds = repeatable;
+    g_nRepeatableSeedings = 0;
 }
 
 RandomRibbonPath::RandomRibbonPath() : RandomRibbonPath(SeededFromSystem())

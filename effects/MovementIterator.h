@@ -46,12 +46,17 @@ private:
     Float m_t = 0.0f;
 };
 
+// Random walks made from now on are seeded from a fixed sequence (one seed per walk, in the
+// order they are made) instead of the system's randomness, so a render can be repeated exactly.
+void SeedRandomPathsRepeatably(bool repeatable);
+
 // Unit steps whose direction turns by random kicks; a step that leaves the sphere of radius 5
 // around the centre is pulled back onto it and turns the walk around.
 class RandomRibbonPath : public MovementIterator
 {
 public:
-    // Seeded from /dev/urandom, or from the time when it cannot be read.
+    // Seeded from /dev/urandom, or from the time when it cannot be read (or repeatably, see
+    // SeedRandomPathsRepeatably).
     RandomRibbonPath();
     // Seeded with the given generator, for reproducible walks.
     explicit RandomRibbonPath(const MersenneTwister& random);

@@ -5,6 +5,7 @@
 #include "display/DisplayContext.h"
 #include "display/VideoSubsystem.h"
 #include "display/Window.h"
+#include "effects/MovementIterator.h"
 #include "render/PngWriter.h"
 #include "render/ScriptErrors.h"
 #include "render/VideoEncoder.h"
@@ -385,6 +386,8 @@ int RunRender(const RenderOptions& given, RenderAppMaker make)
     std::signal(SIGPIPE, SIG_IGN);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     RequestVideoDriver("offscreen");
+    // Ribbons on random walks would otherwise differ from one render to the next.
+    SeedRandomPathsRepeatably(true);
     PrepareProcess();
 
     std::string place; // where the script was when an engine error ended its call

@@ -151,6 +151,40 @@ TEST(RenderTool, SameOptionsGiveSameBytesAndALaterStartReachesTheSameState)
     }
 }
 
+// A ribbon on a random walk: the walk is seeded afresh for each ribbon made.
+const char* kRandomWalkScene = R"(
+local factory = EffectFactory()
+local camera = factory:create("Camera")
+local ribbon = factory:create("Ribbon")
+ribbon:set("path", 0)
+function frame(context)
+  camera:display(context)
+  ribbon:display(context)
+end
+)";
+
+TEST(RenderTool, RandomWalksRepeatFromRenderToRender)
+{
+    const std::string scratch = Scratch();
+    const std::string script = scratch + "/walk.lua";
+    WriteBytes(script, kRandomWalkScene);
+    for (const char* run : {"/one", "/two"})
+    {
+        const ProcessResult result = Render({"--size", "96x72", "--fps", "10", "--script", script,
+                                             "--start", "2", "--end", "3", "--frames",
+                                             scratch + run});
+        ASSERT_EQ(result.exitCode, 0) << Describe(result);
+    }
+    const std::vector<std::string> frames = Listing(scratch + "/one");
+    ASSERT_EQ(frames, Listing(scratch + "/two"));
+    ASSERT_FALSE(frames.empty());
+    for (const std::string& name : frames)
+        EXPECT_EQ(ReadBytes(scratch + "/one/" + name), ReadBytes(scratch + "/two/" + name)) << name;
+    // The ribbon moves, so equal files say something.
+    EXPECT_NE(ReadBytes(scratch + "/one/" + frames.front()),
+              ReadBytes(scratch + "/one/" + frames.back()));
+}
+
 TEST(RenderTool, DrawsWithTheIntrosFrameStep)
 {
     // A script that draws nothing leaves the intro's background: grey before 674000 samples,
