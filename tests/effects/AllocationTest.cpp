@@ -11,37 +11,7 @@
 #include <cstdlib>
 #include <new>
 
-namespace
-{
-std::atomic<long> g_allocations{0};
-
-void* CountedAllocate(std::size_t size)
-{
-    ++g_allocations;
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-} // namespace
-
-// Every form that pairs with the plain deletes below, so no block is freed by another heap
-// (the GL driver's compiler allocates with the nothrow form).
-void* operator new(std::size_t size) { return CountedAllocate(size); }
-void* operator new[](std::size_t size) { return CountedAllocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+#include "support/CountingAllocator.h"
 
 namespace
 {

@@ -11,36 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
-std::atomic<long> g_nAllocations{0};
-
-void* CountedAllocate(std::size_t size)
-{
-    ++g_nAllocations;
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-} // namespace
-
-// Every form that pairs with the plain deletes below, so no block is freed by another heap.
-void* operator new(std::size_t size) { return CountedAllocate(size); }
-void* operator new[](std::size_t size) { return CountedAllocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    ++g_nAllocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    ++g_nAllocations;
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+#include "support/CountingAllocator.h"
 
 namespace
 {
@@ -56,7 +27,7 @@ public:
 protected:
     void OnFrameDone(Int64 frame) override
     {
-        const long now = g_nAllocations;
+        const long now = g_allocations;
         if (frame >= 0 && size_t(frame) < s_perFrame.size())
             s_perFrame[size_t(frame)] = now - s_previous;
         s_previous = now;
