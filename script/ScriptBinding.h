@@ -78,10 +78,13 @@ public:
         }
         lua_setmetatable(L, methods);
 
+        // The host goes with each closure, so a call needs no lookup to find it.
+        ScriptHost* host = ScriptHost::FromState(L);
         for (const ScriptMethod<T>* entry = T::s_methods; entry->name != nullptr; ++entry)
         {
             lua_pushlightuserdata(L, const_cast<ScriptMethod<T>*>(entry));
-            lua_pushcclosure(L, Dispatch, 1);
+            lua_pushlightuserdata(L, host);
+            lua_pushcclosure(L, Dispatch, 2);
             lua_setfield(L, methods, entry->name);
         }
         lua_pop(L, 2);
@@ -162,7 +165,8 @@ private:
             T* object = Check(L, 1);
             lua_remove(L, 1);
             // The method reads its arguments through the host, from this thread's stack.
-            ScriptHost::ActiveThread active(ScriptHost::FromState(L), L);
+            ScriptHost::ActiveThread active(
+                static_cast<ScriptHost*>(lua_touserdata(L, lua_upvalueindex(2))), L);
             auto* entry = static_cast<const ScriptMethod<T>*>(lua_touserdata(L, lua_upvalueindex(1)));
             return (object->*(entry->method))(L);
         });

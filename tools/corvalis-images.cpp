@@ -3,7 +3,7 @@
 // LAUNCHER_FOLDER receives the launcher's banner.png (634 x 114) and logo.png (68 x 65), both
 // 24-bit; TEXTURE_FOLDER receives the placeholder scene's corvalis.png (256 x 128, RGBA).
 // Everything is computed here: gradients, stripes and a small built-in pixel font.
-#include <png.h>
+#include "tools/PngFile.h"
 
 #include <cmath>
 #include <cstdint>
@@ -37,27 +37,7 @@ struct Image
 
 bool WritePng(const Image& image, const std::string& path)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,
-                 image.channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y)
-        png_write_row(png, &image.pixels[size_t(y) * image.width * image.channels]);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    return WritePngFile(path, image.width, image.height, image.channels, image.pixels.data());
 }
 
 // 5 x 7 glyphs, one byte per row, bit 4 = leftmost column.

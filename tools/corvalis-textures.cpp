@@ -9,7 +9,7 @@
 // The lettering comes from the font file through FreeType; everything else is computed here.
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <png.h>
+#include "tools/PngFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,27 +40,7 @@ struct Image
 
 bool WritePng(const Image& image, const std::string& path)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y)
-        png_write_row(png, &image.rgba[size_t(y) * image.width * 4]);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    return WritePngFile(path, image.width, image.height, 4, image.rgba.data());
 }
 
 // Coverage mask (0..1) of a line of text, centred in a box of the given size; y grows downwards.

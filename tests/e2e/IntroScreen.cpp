@@ -2,7 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <png.h>
+#include "tools/PngFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -121,26 +121,7 @@ bool ReadPixel(const std::string& display, unsigned long window, int x, int y, u
 
 bool SavePng(const Screenshot& shot, const std::string& path)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(shot.width), png_uint_32(shot.height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < shot.height; ++y)
-        png_write_row(png, const_cast<uint8_t*>(&shot.rgb[size_t(y) * shot.width * 3]));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    return WritePngFile(path, shot.width, shot.height, 3, shot.rgb.data());
 }
 
 bool SameColour(uint32_t a, uint32_t b, int tolerance)

@@ -29,6 +29,25 @@ void* CountingScriptAllocator(void* ud, void* block, size_t oldSize, size_t newS
 
 using EffectFrameAllocation = ScriptedEffectsFixture;
 
+// Runs the script's frames(n) ten times to warm up, then n more times, counting both heaps.
+void ExpectWarmFramesAllocateNothing(lua_State* L, ScriptHost& host, int n)
+{
+    g_scriptAllocator = lua_getallocf(L, &g_scriptAllocatorData);
+    lua_setallocf(L, CountingScriptAllocator, g_scriptAllocatorData);
+    auto frames = [&](int count) {
+        lua_getglobal(L, "frames");
+        lua_pushnumber(L, count);
+        ASSERT_EQ(host.Call(1, 0), 0) << lua_tostring(L, -1);
+    };
+    frames(10);
+    const long before = g_allocations.load();
+    const long scriptBefore = g_scriptAllocations.load();
+    frames(n);
+    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(g_scriptAllocations.load() - scriptBefore, 0);
+    lua_setallocf(L, g_scriptAllocator, g_scriptAllocatorData);
+}
+
 TEST_F(EffectFrameAllocation, WarmDisplayCallsAllocateNothing)
 {
     DecodedImage image = MakeImage(100, 60, true, [](Int32U x, Int32U) {
@@ -57,21 +76,7 @@ TEST_F(EffectFrameAllocation, WarmDisplayCallsAllocateNothing)
             end
         end
     )");
-    g_scriptAllocator = lua_getallocf(L, &g_scriptAllocatorData);
-    lua_setallocf(L, CountingScriptAllocator, g_scriptAllocatorData);
-
-    auto frames = [&](int n) {
-        lua_getglobal(L, "frames");
-        lua_pushnumber(L, n);
-        ASSERT_EQ(host->Call(1, 0), 0) << lua_tostring(L, -1);
-    };
-    frames(10);
-    const long before = g_allocations.load();
-    const long scriptBefore = g_scriptAllocations.load();
-    frames(500);
-    EXPECT_EQ(g_allocations.load() - before, 0);
-    EXPECT_EQ(g_scriptAllocations.load() - scriptBefore, 0);
-    lua_setallocf(L, g_scriptAllocator, g_scriptAllocatorData);
+    ExpectWarmFramesAllocateNothing(L, *host, 500);
 
     // Both counters count: a new effect and a new script string allocate.
     const long check = g_allocations.load();
@@ -105,20 +110,7 @@ TEST_F(EffectFrameAllocation, WarmTextFramesAllocateNothing)
             end
         end
     )");
-    g_scriptAllocator = lua_getallocf(L, &g_scriptAllocatorData);
-    lua_setallocf(L, CountingScriptAllocator, g_scriptAllocatorData);
-    auto frames = [&](int n) {
-        lua_getglobal(L, "frames");
-        lua_pushnumber(L, n);
-        ASSERT_EQ(host->Call(1, 0), 0) << lua_tostring(L, -1);
-    };
-    frames(10);
-    const long before = g_allocations.load();
-    const long scriptBefore = g_scriptAllocations.load();
-    frames(300);
-    EXPECT_EQ(g_allocations.load() - before, 0);
-    EXPECT_EQ(g_scriptAllocations.load() - scriptBefore, 0);
-    lua_setallocf(L, g_scriptAllocator, g_scriptAllocatorData);
+    ExpectWarmFramesAllocateNothing(L, *host, 300);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "support/Process.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
+#include "support/PngImage.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,10 +13,8 @@ namespace
 {
 namespace fs = std::filesystem;
 
-struct Picture
+struct Picture : RgbImage
 {
-    unsigned width = 0, height = 0;
-    std::vector<unsigned char> rgb;
 
     bool Is(std::size_t i, int r, int g, int b) const
     {
@@ -33,25 +31,6 @@ struct Picture
     }
 };
 
-Picture ReadPng(const std::string& path)
-{
-    Picture picture;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return picture;
-    image.format = PNG_FORMAT_RGB;
-    picture.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr))
-    {
-        png_image_free(&image);
-        picture.rgb.clear();
-        return picture;
-    }
-    picture.width = image.width;
-    picture.height = image.height;
-    return picture;
-}
 
 TEST(TextFrames, RenderToolDrawsTheThreeModes)
 {
@@ -64,8 +43,8 @@ TEST(TextFrames, RenderToolDrawsTheThreeModes)
         {"DISPLAY="});
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
-    const Picture first = ReadPng(folder + "/frame-000000.png");
-    const Picture last = ReadPng(folder + "/frame-000015.png");
+    const Picture first{ReadRgbPng(folder + "/frame-000000.png")};
+    const Picture last{ReadRgbPng(folder + "/frame-000015.png")};
     ASSERT_EQ(last.width, 800u);
     ASSERT_EQ(last.height, 600u);
     ASSERT_EQ(first.rgb.size(), last.rgb.size());

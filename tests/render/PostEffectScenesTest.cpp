@@ -4,23 +4,16 @@
 #include "support/Process.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
+#include "support/PngImage.h"
 
 #include <set>
 
 namespace
 {
-// The distinct colours of a PNG frame; empty when it cannot be read.
+// The distinct colours of a PNG frame.
 std::set<unsigned> Colours(const std::string& path)
 {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str()))
-        return {};
-    png.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr))
-        return {};
+    const std::vector<unsigned char> rgb = ReadRgbPng(path).rgb;
     std::set<unsigned> colours;
     for (size_t i = 0; i + 2 < rgb.size(); i += 3)
         colours.insert(unsigned(rgb[i]) << 16 | unsigned(rgb[i + 1]) << 8 | rgb[i + 2]);

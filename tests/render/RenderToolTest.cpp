@@ -6,7 +6,7 @@
 #include "support/Process.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
+#include "support/PngImage.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -49,28 +49,7 @@ std::string FramePath(const std::string& folder, int frame)
     return folder + name;
 }
 
-struct Image
-{
-    unsigned width = 0, height = 0;
-    std::vector<unsigned char> rgb; // top-down
-    const unsigned char* At(unsigned x, unsigned y) const { return &rgb[(y * width + x) * 3]; }
-};
 
-Image ReadPng(const std::string& path)
-{
-    Image image;
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str()))
-        throw std::runtime_error("not a PNG: " + path);
-    png.format = PNG_FORMAT_RGB;
-    image.width = png.width;
-    image.height = png.height;
-    image.rgb.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr))
-        throw std::runtime_error("bad PNG data: " + path);
-    return image;
-}
 
 std::vector<std::string> Listing(const std::string& folder)
 {
@@ -140,7 +119,7 @@ TEST(RenderTool, SameOptionsGiveSameBytesAndALaterStartReachesTheSameState)
               ReadBytes(FramePath(scratch + "/zero", 601)));
 
     // Frame 600 is the 601st call, at 10 s: red 6/7, green 0, blue 1/2.
-    const Image image = ReadPng(FramePath(scratch + "/late", 600));
+    const RgbImage image = ReadRgbPng(FramePath(scratch + "/late", 600));
     ASSERT_EQ(image.width, 64u);
     ASSERT_EQ(image.height, 48u);
     for (auto [x, y] : {std::pair{0u, 0u}, {63u, 47u}, {32u, 24u}})
@@ -197,7 +176,7 @@ TEST(RenderTool, DrawsWithTheIntrosFrameStep)
     ASSERT_EQ(r.exitCode, 0) << Describe(r);
     for (auto [second, grey] : {std::pair{5, 64}, {20, 255}, {150, 0}})
     {
-        const Image image = ReadPng(FramePath(scratch + "/frames", second));
+        const RgbImage image = ReadRgbPng(FramePath(scratch + "/frames", second));
         EXPECT_EQ(int(image.At(8, 6)[0]), grey) << second << " s";
         EXPECT_EQ(int(image.At(0, 11)[2]), grey) << second << " s";
     }

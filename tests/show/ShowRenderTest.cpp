@@ -7,7 +7,7 @@
 #include "tools/SoundtrackPlan.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
+#include "support/PngImage.h"
 
 #include <array>
 #include <cstdio>
@@ -28,30 +28,10 @@ namespace fs = std::filesystem;
 const std::string kShowFolder = std::string(CORVALIS_BINARY_DIR) + "/show";
 const int kFps = 1;
 
-struct Image
-{
-    unsigned width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-};
 
-Image ReadPng(const std::string& path)
-{
-    Image image;
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str()))
-        throw std::runtime_error("not a PNG: " + path);
-    png.format = PNG_FORMAT_RGB;
-    image.width = png.width;
-    image.height = png.height;
-    image.rgb.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr))
-        throw std::runtime_error("bad PNG data: " + path);
-    return image;
-}
 
 // The colour most pixels have: where the show leaves the background, it is the background.
-std::array<int, 3> CommonestColour(const Image& image)
+std::array<int, 3> CommonestColour(const RgbImage& image)
 {
     std::map<unsigned, int> counts;
     for (size_t i = 0; i + 2 < image.rgb.size(); i += 3)
@@ -130,7 +110,7 @@ TEST_F(WholeShow, RendersFromTheFirstSampleToTheStopWithoutAScriptError)
                  "select='not(mod(n\\," + std::to_string(5 * kFps) + "))',tile=8x5:padding=2",
                  "-frames:v", "1", sheet});
     ASSERT_EQ(tile.exitCode, 0) << Describe(tile);
-    const Image image = ReadPng(sheet);
+    const RgbImage image = ReadRgbPng(sheet);
     EXPECT_EQ(image.width, 8 * 160 + 7 * 2);
     fs::rename(sheet, kShowFolder + "/contact-sheet.png");
 }
@@ -155,7 +135,7 @@ TEST_F(WholeShow, FramesEitherSideOfEachActChangeShowTheIntrosBackground)
     {
         const long frame = c.firstFrameFrom ? (c.sample * kFps + 44099) / 44100 : c.sample * kFps / 44100;
         SCOPED_TRACE("sample " + std::to_string(c.sample) + ", frame " + std::to_string(frame));
-        const std::array<int, 3> colour = CommonestColour(ReadPng(FramePath(int(frame))));
+        const std::array<int, 3> colour = CommonestColour(ReadRgbPng(FramePath(int(frame))));
         for (int channel : colour)
             EXPECT_NEAR(channel, c.grey, 1);
     }

@@ -104,7 +104,7 @@ public:
         progress.SetTotal(10);
         for (int i = 0; i < 9; ++i)
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            std::this_thread::sleep_for(std::chrono::milliseconds(30)); // stands for loading work
             progress.Add(1);
         }
         // On a busy machine the loading thread may start late: give it the time to draw once,
@@ -115,7 +115,9 @@ public:
         if (m_failure == "load-locked")
         {
             GetContext()->Lock();
-            // Long enough for the loading thread to come back and wait for the lock.
+            // Usually long enough for the loading thread to come back and wait for the lock, the
+            // case that used to hang. The outcome the tests check (-1 and the message, no hang)
+            // must hold whether or not it is waiting yet, so a late thread cannot fail them.
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             throw RunTimeException("load failed with the context locked");
         }
