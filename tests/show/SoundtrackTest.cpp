@@ -1,5 +1,7 @@
 // The built soundtrack, decoded as the intro decodes it (libmpg123, gapless through the LAME
-// tag): its format, its exact length, no clipping, and the change of section at each act change.
+// tag): its format, its exact length, no clipping, its loudness, true peak and stereo width, and
+// the change of section at each act change.
+#include "tools/Loudness.h"
 #include "tools/SoundtrackPlan.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +97,42 @@ TEST(Soundtrack, StaysBelowFullScaleAndIsSilentAtTheStop)
         peak = std::max(peak, std::abs(int(s)));
     EXPECT_LT(peak, 32767) << "clipped";
     EXPECT_LT(Rms(d, kStop - 4410, kStop), 0.002) << "the music has faded out by the stop";
+}
+
+// The meter the generator masters with, on signals whose figures are known: a 997 Hz tone at
+// -20 dBFS in both channels reads -20 LUFS (with silence around it, which the gate leaves out);
+// a tone at a quarter of the rate sampled 45 degrees off its crests peaks 3 dB above its
+// samples; and a signal at half level on the right has side/mid (1 - 0.5) / (1 + 0.5).
+TEST(Soundtrack, MeterReadsSignalsOfKnownFigures)
+{
+    const long n = 20 * kRate;
+    const double amplitude = std::pow(10.0, -20.0 / 20.0);
+    const auto tone = [&](long i, int) {
+        return i < n / 2 ? amplitude * std::sin(2 * loudness::kPi * 997.0 * double(i) / kRate) : 0.0;
+    };
+    EXPECT_NEAR(loudness::Integrated(n, kRate, tone), -20.0, 0.1);
+
+    const auto quarter = [](long i, int) { return std::sin(loudness::kPi / 2 * double(i) + loudness::kPi / 4); };
+    EXPECT_NEAR(loudness::TruePeak(kRate, quarter), 0.0, 0.25);
+
+    const auto uneven = [&](long i, int c) { return (c ? 0.5 : 1.0) * tone(i, c); };
+    EXPECT_NEAR(loudness::SideToMid(n, uneven), 20.0 * std::log10(0.5 / 1.5), 0.01);
+}
+
+// Mastered as released music is: about -14 LUFS, peaks held below -1 dBTP by the limiter (not
+// clipped), and a stereo image with width (the drums and bass in the middle, pads, keys and
+// their reverb and echoes spread).
+TEST(Soundtrack, IsMasteredLoudWithHeadroomAndAStereoImage)
+{
+    const Decoded& d = Track();
+    ASSERT_GE(d.Frames(), kStop);
+    const auto sample = [&](long i, int c) { return d.pcm[size_t(i * 2 + c)] / 32768.0; };
+    const double integrated = loudness::Integrated(d.Frames(), kRate, sample);
+    EXPECT_NEAR(integrated, -14.0, 1.0) << "integrated loudness, LUFS";
+    EXPECT_LE(loudness::TruePeak(d.Frames(), sample), -1.0) << "true peak, dBTP";
+    const double sideToMid = loudness::SideToMid(d.Frames(), sample);
+    EXPECT_GE(sideToMid, -16.0) << "side/mid, dB: too narrow";
+    EXPECT_LE(sideToMid, -6.0) << "side/mid, dB: too wide";
 }
 
 TEST(Soundtrack, EverySectionHasEnergyAndChangesAtTheActChanges)
