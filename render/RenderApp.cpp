@@ -6,6 +6,7 @@
 #include "display/VideoSubsystem.h"
 #include "display/Window.h"
 #include "effects/MovementIterator.h"
+#include "render/CatchUp.h"
 #include "render/PngWriter.h"
 #include "render/ScriptErrors.h"
 #include "render/VideoEncoder.h"
@@ -251,62 +252,48 @@ int RenderApp::Render()
     m_bFrameDefined = lua_isfunction(L, -1);
     lua_pop(L, 1);
 
+    // Frames before the span run only for the script's state.
+    m_nFrame = RunCatchUp(
+        0, first,
+        [this](Int64 frame) {
+            m_nFrame = frame;
+            RunFrame();
+            GetContext()->SwapBuffers();
+            OnFrameDone(frame);
+        },
+        [this] { return !m_scriptError.empty(); });
+    if (!m_scriptError.empty())
+        return kRenderScriptError;
+
     Progress progress(count);
-    double spanBegan = Now();
-    for (m_nFrame = 0; m_nFrame < end; ++m_nFrame)
+    const double spanBegan = Now();
+    for (m_nFrame = first; m_nFrame < end; ++m_nFrame)
     {
-        if (m_nFrame == first)
-        {
-            // Frames before the span are never waited for: let the driver finish them here,
-            // or the first measured frame would carry their work.
-            if (bench)
-                glFinish();
-            spanBegan = Now();
-        }
         const double t0 = Now();
-        try
-        {
-            Frame();
-        }
-        catch (const Exception&)
-        {
-            // An engine error out of a call the script made: the failed state still holds
-            // the script's frames.
-            const int status = lua_status(L);
-            if (status != 0 && status != LUA_YIELD)
-                m_engineErrorPlace =
-                    String::Format("raised by a call of the script in frame %lld:\n",
-                                   (long long)m_nFrame)
-                        .GetBuffer() +
-                    ScriptTraceback(L, 0);
-            throw;
-        }
+        RunFrame();
         if (!m_scriptError.empty())
             return kRenderScriptError;
-        if (m_nFrame >= first)
+        if (bench)
         {
-            if (bench)
+            const double t1 = Now();
+            glFinish();
+            const double t2 = Now();
+            scriptAndEngine.push_back((t1 - t0) * 1000.0);
+            finish.push_back((t2 - t1) * 1000.0);
+        }
+        else
+        {
+            ReadFrame();
+            if (png)
             {
-                const double t1 = Now();
-                glFinish();
-                const double t2 = Now();
-                scriptAndEngine.push_back((t1 - t0) * 1000.0);
-                finish.push_back((t2 - t1) * 1000.0);
+                std::snprintf(framePath.data(), framePath.size(), "%s/frame-%06lld.png",
+                              m_options.target.c_str(), (long long)m_nFrame);
+                png->Write(framePath.data(), m_pixels.data());
             }
             else
-            {
-                ReadFrame();
-                if (png)
-                {
-                    std::snprintf(framePath.data(), framePath.size(), "%s/frame-%06lld.png",
-                                  m_options.target.c_str(), (long long)m_nFrame);
-                    png->Write(framePath.data(), m_pixels.data());
-                }
-                else
-                    video->Write(m_pixels.data());
-            }
-            progress.Update(m_nFrame - first + 1);
+                video->Write(m_pixels.data());
         }
+        progress.Update(m_nFrame - first + 1);
         GetContext()->SwapBuffers();
         OnFrameDone(m_nFrame);
     }
@@ -316,6 +303,27 @@ int RenderApp::Render()
     if (bench)
         PrintBench(scriptAndEngine, finish, Now() - spanBegan);
     return kRenderOk;
+}
+
+void RenderApp::RunFrame()
+{
+    try
+    {
+        Frame();
+    }
+    catch (const Exception&)
+    {
+        // An engine error out of a call the script made: the failed state still holds the
+        // script's frames.
+        lua_State* L = GetScriptHost()->GetState();
+        const int status = lua_status(L);
+        if (status != 0 && status != LUA_YIELD)
+            m_engineErrorPlace = String::Format("raised by a call of the script in frame %lld:\n",
+                                                (long long)m_nFrame)
+                                     .GetBuffer() +
+                                 ScriptTraceback(L, 0);
+        throw;
+    }
 }
 
 void RenderApp::OnFrameDone(Int64)

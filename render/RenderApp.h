@@ -37,6 +37,8 @@ protected:
     virtual void OnFrameDone(Int64 frame);
 
 private:
+    // The intro's frame at m_nFrame; an engine error leaving it keeps the script's place.
+    void RunFrame();
     // The pixels of the frame just drawn, bottom-up RGB.
     void ReadFrame();
     void PrintBench(const std::vector<double>& scriptAndEngine, const std::vector<double>& finish,

@@ -260,6 +260,23 @@ TEST(RenderTool, BenchPrintsItsTableEndingWithP99)
     EXPECT_TRUE(p99 > 0 && end && std::string(end) == " ms") << last;
 }
 
+// Frames before --start are never read; a driver left to queue them grew by a megabyte a frame
+// (a catch-up of four seconds of the show took 70 % more memory than drawing all of it).
+TEST(RenderTool, CatchingUpToTheStartTakesNoMoreMemoryThanDrawingFromZero)
+{
+    const std::vector<std::string> common = {"--size", "320x240", "--end", "4.05", "--bench"};
+    std::vector<std::string> late = common;
+    late.insert(late.end(), {"--start", "4"});
+    const ProcessResult fromZero = Render(common);
+    ASSERT_EQ(fromZero.exitCode, 0) << Describe(fromZero);
+    const ProcessResult caughtUp = Render(late);
+    ASSERT_EQ(caughtUp.exitCode, 0) << Describe(caughtUp);
+    ASSERT_GT(fromZero.peakKilobytes, 0);
+    EXPECT_LE(double(caughtUp.peakKilobytes), 1.1 * double(fromZero.peakKilobytes))
+        << "--start 4: " << caughtUp.peakKilobytes << " KB, from 0: " << fromZero.peakKilobytes
+        << " KB";
+}
+
 TEST(RenderTool, VideoHasPictureAndSoundOfTheSpansLength)
 {
     const std::string ffmpeg = FindProgram("ffmpeg"), ffprobe = FindProgram("ffprobe");

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <poll.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/select.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 struct ProcessResult
 {
     int exitCode = -1000; // the program's exit status as a signed byte, or -1000 if it did not exit
+    long peakKilobytes = 0; // the program's peak resident set
     std::string out;
     std::string err;
 };
@@ -93,7 +95,11 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
     close(errPipe[0]);
     int status = 0;
     if (pid > 0)
-        waitpid(pid, &status, 0);
+    {
+        struct rusage usage = {};
+        wait4(pid, &status, 0, &usage);
+        result.peakKilobytes = usage.ru_maxrss;
+    }
     result.exitCode = pid > 0 ? ExitCodeOf(status) : -1000;
     return result;
 }

@@ -1,0 +1,8 @@
+#include "render/CatchUp.h"
+
+#include <GL/gl.h>
+
+void FinishCatchUpFrame()
+{
+    glFinish();
+}
