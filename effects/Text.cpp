@@ -4,7 +4,7 @@
 #include "effects/EffectArguments.h"
 #include "effects/Font.h"
 #include "script/DemoContext.h"
-#include "script/wrap/Types.h"
+#include "script/wrap/TypeDescriptors.h"
 
 #include <GL/gl.h>
 

@@ -1,6 +1,6 @@
 #include "script/ScriptBinding.h"
 
-#include "script/wrap/Types.h"
+#include "script/wrap/TypeDescriptors.h"
 
 const float* GetVectorArgument(lua_State* L, int index, int* components)
 {

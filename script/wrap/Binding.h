@@ -18,7 +18,7 @@
 #include "script/wrap/BindingDispatch.h"
 #include "script/wrap/BindingResults.h"
 #include "script/wrap/ObjectHolding.h"
-#include "script/wrap/Types.h"
+#include "script/wrap/TypeDescriptors.h"
 
 #include <lua.hpp>
 

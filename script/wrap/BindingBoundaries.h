@@ -5,7 +5,7 @@
 
 #include "core/Exception.h"
 #include "script/ScriptBoundary.h"
-#include "script/wrap/Types.h"
+#include "script/wrap/TypeDescriptors.h"
 
 #include <lua.hpp>
 

@@ -7,7 +7,7 @@
 #include "script/ScriptObject.h"
 #include "script/wrap/BindingArguments.h"
 #include "script/wrap/ObjectHolding.h"
-#include "script/wrap/Types.h"
+#include "script/wrap/TypeDescriptors.h"
 
 #include <lua.hpp>
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "script/ScriptObject.h"
-#include "script/wrap/Types.h"
+#include "script/wrap/TypeDescriptors.h"
 
 struct lua_State;
 

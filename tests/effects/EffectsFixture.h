@@ -48,7 +48,7 @@ inline EffectsTestApplication*& TestApplicationSlot()
     return application;
 }
 
-// Starts the application on first use; Environment.cpp ends it after the last test.
+// Starts the application on first use; EffectsTestEnvironment.cpp ends it after the last test.
 inline EffectsTestApplication* RunningTestApplication()
 {
     static ArgumentList arguments;

@@ -1,7 +1,7 @@
 // Textures, layers and colour layers drawn into the test window and read back.
 #include "EffectsFixture.h"
 #include "GlCallCounter.h"
-#include "resources/PngWriter.h"
+#include "resources/TestPngWriter.h"
 #include "support/FileFixtures.h"
 
 #include "effects/ColorLayer.h"

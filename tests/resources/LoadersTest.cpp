@@ -1,6 +1,6 @@
 // The two data loaders on their own.
 #include "ResourceFixtures.h"
-#include "PngWriter.h"
+#include "TestPngWriter.h"
 
 #include "resources/ShaderLoader.h"
 #include "resources/TextureLoader.h"

@@ -1,5 +1,5 @@
 // PNG decoding over files read from a folder and from a zip archive.
-#include "PngWriter.h"
+#include "TestPngWriter.h"
 #include "ResourceFixtures.h"
 
 #include <gtest/gtest.h>

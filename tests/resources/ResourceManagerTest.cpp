@@ -1,5 +1,5 @@
 // The resource manager over a folder and over a zip archive.
-#include "PngWriter.h"
+#include "TestPngWriter.h"
 #include "ResourceFixtures.h"
 
 #include "resources/ResourceManager.h"

@@ -1,5 +1,5 @@
 // The module's type table.
-#include "script/wrap/Types.h"
+#include "script/wrap/TypeDescriptors.h"
 
 #include "core/Exception.h"
 #include "core/String.h"
