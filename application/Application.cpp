@@ -3,13 +3,18 @@
 #include <cstdio>
 #include <unistd.h>
 
-String GetRunningProgramName()
+String GetRunningProgramFile()
 {
     char path[1024];
     ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
     if (n <= 0)
         return String();
-    String full(path, static_cast<int>(n));
+    return String(path, static_cast<int>(n));
+}
+
+String GetRunningProgramName()
+{
+    String full = GetRunningProgramFile();
     int slash = full.ReverseFind('/');
     return slash < 0 ? full : full.Right(slash + 1);
 }

@@ -46,5 +46,7 @@ public:
     void RegisterSyntax(Syntax& syntax) override;
 };
 
+// The full path of the running executable (symbolic links resolved), empty when unknown.
+String GetRunningProgramFile();
 // The file name of the running executable, without its folder.
 String GetRunningProgramName();

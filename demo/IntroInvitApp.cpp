@@ -1,5 +1,8 @@
 #include "demo/IntroInvitApp.h"
 
+#include "application/DataFolder.h"
+#include "application/Entry.h"
+#include "application/Version.h"
 #include "demo/DemoScripting.h"
 #include "demo/LauncherDialog.h"
 #include "display/DisplayContext.h"
@@ -19,12 +22,12 @@
 #include <GL/glu.h>
 #include <lua.hpp>
 
+#include <cstdio>
+#include <string>
+
 namespace
 {
 
-const char* const kArchivePath = "./data/data.wdt";
-const char* const kScriptPath = "./data/demo.luac";
-const char* const kMusicPath = "data/tarnok-corvalis_art_party.mp3";
 
 void Quad(float left, float bottom, float right, float top)
 {
@@ -99,8 +102,28 @@ void IntroInvitApp::GetPixelFormatConfiguration(PixelFormatConfiguration& config
     configuration.SetColorBits(m_pixelFormat.GetColorBits());
 }
 
+void IntroInvitApp::RegisterSyntax(Syntax& syntax)
+{
+    EngineApplication::RegisterSyntax(syntax);
+    syntax.Add("-v", "--version", "Display the version");
+}
+
 bool IntroInvitApp::Initialize(const OptionMap& options)
 {
+    if (options.Has("-v"))
+    {
+        std::printf("%s\n", GetVersionLine(GetProgramName().GetBuffer()).c_str());
+        std::fflush(stdout);
+        return false;
+    }
+    // Before the launcher, which shows the data's pictures: a program started from the desktop
+    // menu or any folder finds the installed data; without any, the user is told where it looked.
+    std::string message;
+    if (!EnterDataFolder(message))
+    {
+        ShowErrorBox(GetProgramName().GetBuffer(), message.c_str());
+        return false;
+    }
     if (!EngineApplication::Initialize(options))
         return false;
     // From here on the main thread alone draws: the context stays current without its lock.
@@ -124,7 +147,7 @@ bool IntroInvitApp::Load(LoadingProgress& progress)
     MouseController::ShowCursor(!GetWindow()->IsFullScreen());
 
     ResourceManagerContent& resources = ResourceManager::Instance();
-    resources.SetDirectory(Directory(kArchivePath));
+    resources.SetDirectory(Directory(kDataArchive));
     resources.GetLoaders().AddUnique(new TextureLoader(GetDemoTextureFactory()));
     resources.GetLoaders().AddUnique(new ShaderLoader());
     progress.Add(1);
@@ -165,7 +188,7 @@ bool IntroInvitApp::Load(LoadingProgress& progress)
 
     if (m_bMusicEnabled)
     {
-        m_pMusic = SoundManager::Instance().CreateMusic(kMusicPath);
+        m_pMusic = SoundManager::Instance().CreateMusic(kDataSoundtrack);
         if (m_pMusic == nullptr)
             m_bMusicEnabled = false;
     }
@@ -213,7 +236,7 @@ Int32U IntroInvitApp::SamplesFromMicroseconds(Int64U microseconds)
 
 int IntroInvitApp::RunDemoScript(ScriptHost& host)
 {
-    return host.RunFile(kScriptPath);
+    return host.RunFile(kDataScript);
 }
 
 void IntroInvitApp::OnScriptFrameError(lua_State*, int)

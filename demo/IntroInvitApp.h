@@ -26,6 +26,10 @@ public:
     ~IntroInvitApp() override;
 
     void Terminate() override;
+    // Adds "-v"/"--version" beside the engine's commands.
+    void RegisterSyntax(Syntax& syntax) override;
+    // "-v" prints the version and stops; then the data folder is entered (DataFolder.h), or its
+    // absence reported and the start stopped; then the engine starts.
     bool Initialize(const OptionMap& options) override;
     void Frame() override;
     void OnKey(const KeyboardEvent& event, int modifiers) override;

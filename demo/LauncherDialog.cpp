@@ -3,6 +3,7 @@
 // decisions are the model's; this file only builds widgets and relays events.
 #include "demo/LauncherDialog.h"
 
+#include "application/DataFolder.h"
 #include "display/DisplayDevice.h"
 #include "display/GLCaps.h"
 #include "display/OpenGLCapabilities.h"
@@ -202,7 +203,7 @@ void Build(Dialog& d)
     gtk_container_set_border_width(GTK_CONTAINER(content), 0);
     gtk_box_pack_start(GTK_BOX(content), d.fixed, TRUE, TRUE, 0);
 
-    Picture(d, "data/banner.png", 7, 7, 423, 70);
+    Picture(d, kDataBanner, 7, 7, 423, 70);
     Group(d, "Options :", 6, 78, 180, 61);
     d.music = Check(d, "Music", 12, 90, 33, 10);
     d.windowed = Check(d, "Windowed", 59, 90, 47, 10);
@@ -240,7 +241,7 @@ void Build(Dialog& d)
         g_signal_connect(button, "activate-link", G_CALLBACK(OnLink), &d);
         d.linkButtons.push_back(button);
     }
-    Picture(d, "data/logo.png", 368, 82, 45, 40);
+    Picture(d, kDataLogo, 368, 82, 45, 40);
     d.start = gtk_button_new_with_label("Start");
     Place(d, d.start, 351, 125, 79, 14);
     gtk_widget_set_can_default(d.start, TRUE);

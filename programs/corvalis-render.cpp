@@ -1,5 +1,7 @@
 // corvalis-render: the intro drawn without a screen at a fixed frame rate, to PNG frames, to a
 // video through ffmpeg, or timed (see -h).
+#include "BuildCommit.h"
+#include "application/Version.h"
 #include "render/RenderApp.h"
 #include "render/RenderOptions.h"
 
@@ -7,6 +9,7 @@
 
 int main(int argc, char** argv)
 {
+    SetBuildCommit(CORVALIS_BUILD_COMMIT);
     RenderOptions options;
     const std::string error = ParseRenderOptions(argc, argv, options);
     if (!error.empty())
@@ -18,6 +21,11 @@ int main(int argc, char** argv)
     if (options.help)
     {
         std::fputs(GetRenderHelp(), stdout);
+        return kRenderOk;
+    }
+    if (options.version)
+    {
+        std::printf("%s\n", GetVersionLine("corvalis-render").c_str());
         return kRenderOk;
     }
     return RunRender(options);

@@ -1,5 +1,6 @@
 #include "render/RenderApp.h"
 
+#include "application/DataFolder.h"
 #include "application/Entry.h"
 #include "core/Exception.h"
 #include "display/DisplayContext.h"
@@ -30,9 +31,6 @@ namespace
 {
 
 const char* const kProgram = "corvalis-render";
-const char* const kArchive = "data/data.wdt";
-const char* const kDefaultScript = "data/demo.luac";
-const char* const kSoundtrack = "data/tarnok-corvalis_art_party.mp3";
 
 double Now()
 {
@@ -143,7 +141,7 @@ IntroInvitApp::FrameTime RenderApp::GetFrameTime()
 int RenderApp::RunDemoScript(ScriptHost& host)
 {
     // The intro's loader with a message handler, so a failing chunk keeps its traceback.
-    const std::string path = m_options.script.empty() ? kDefaultScript : m_options.script;
+    const std::string path = m_options.script.empty() ? kDataScript : m_options.script;
     lua_State* L = host.GetState();
     lua_pushcfunction(L, ScriptTracebackHandler);
     const int handler = lua_gettop(L);
@@ -232,11 +230,11 @@ int RenderApp::Render()
         settings.fps = fps;
         settings.startSeconds = double(first) / double(fps);
         settings.durationSeconds = double(count) / double(fps);
-        if (std::filesystem::is_regular_file(kSoundtrack))
-            settings.soundtrack = std::filesystem::absolute(kSoundtrack).string();
+        if (std::filesystem::is_regular_file(kDataSoundtrack))
+            settings.soundtrack = std::filesystem::absolute(kDataSoundtrack).string();
         else
             std::fprintf(stderr, "%s: warning: no soundtrack at %s; the video's sound is silence\n",
-                         kProgram, std::filesystem::absolute(kSoundtrack).c_str());
+                         kProgram, std::filesystem::absolute(kDataSoundtrack).c_str());
         video = std::make_unique<VideoEncoder>(settings);
     }
     else
@@ -369,19 +367,29 @@ int RunRender(const RenderOptions& given, RenderAppMaker make)
         options.script = fs::absolute(options.script, error).string();
     if (!options.target.empty())
         options.target = fs::absolute(options.target, error).string();
-    if (!options.dataDir.empty() && ::chdir(options.dataDir.c_str()) != 0)
+    if (options.dataDir.empty())
+    {
+        std::string message;
+        if (!EnterDataFolder(message))
+        {
+            std::fprintf(stderr, "%s: %s; --data names the folder that holds data/\n", kProgram,
+                         message.c_str());
+            return kRenderFailed;
+        }
+    }
+    else if (::chdir(options.dataDir.c_str()) != 0)
     {
         std::fprintf(stderr, "%s: cannot use --data %s: %s\n", kProgram, options.dataDir.c_str(),
                      std::strerror(errno));
         return kRenderFailed;
     }
-    if (!fs::is_regular_file(kArchive))
+    else if (!fs::is_regular_file(kDataArchive))
     {
         std::fprintf(stderr, "%s: no %s in %s (--data names the folder that holds data/)\n",
-                     kProgram, kArchive, fs::current_path(error).c_str());
+                     kProgram, kDataArchive, fs::current_path(error).c_str());
         return kRenderFailed;
     }
-    const std::string script = options.script.empty() ? kDefaultScript : options.script;
+    const std::string script = options.script.empty() ? kDataScript : options.script;
     if (::access(script.c_str(), R_OK) != 0 || fs::is_directory(script))
     {
         std::fprintf(stderr, "%s: cannot read the script %s: %s\n", kProgram, script.c_str(),

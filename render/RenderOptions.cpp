@@ -85,6 +85,13 @@ std::string ParseRenderOptions(int argc, const char* const* argv, RenderOptions&
             options.help = true;
             continue;
         }
+        if (name == "--version")
+        {
+            if (inlineValue)
+                return "--version takes no value";
+            options.version = true;
+            continue;
+        }
         if (name == "--bench")
         {
             if (inlineValue)
@@ -159,7 +166,7 @@ std::string ParseRenderOptions(int argc, const char* const* argv, RenderOptions&
             options.target = value;
         }
     }
-    if (options.help)
+    if (options.help || options.version)
         return "";
     if (options.output == RenderOptions::Output::None)
         return "say where the frames go: --frames DIR, --video FILE or --bench";
@@ -205,10 +212,13 @@ const char* GetRenderHelp()
            "                  16, 32; a count the driver lacks falls back to the next lower one\n"
            "                  it has, with a warning (Mesa's llvmpipe has 4 only)\n"
            "  --data DIR      the folder holding data/ (data.wdt, demo.luac, the soundtrack);\n"
-           "                  default: the working directory\n"
+           "                  default: the working directory when it holds data/data.wdt, else\n"
+           "                  the data installed with the program\n"
+           "                  (../share/corvalis-qmx/data from the program's folder)\n"
            "  --script FILE   run this Lua file (source or precompiled) instead of\n"
            "                  data/demo.luac; the textures and shaders still come from data.wdt\n"
            "  -h, --help      print this help and exit\n"
+           "  --version       print the version and the commit it was built from, and exit\n"
            "Options take their value as the next argument or after '=' (--fps=30).\n"
            "A progress line goes to standard error when it is a terminal.\n"
            "\n"

@@ -34,11 +34,12 @@ struct RenderOptions
     Int64 startSample = 0;
     Int64 endSample; // the show's stop sample unless given
     Int32U msaa = 0;
-    std::string dataDir; // holds data/; empty is the working directory
-    std::string script;  // empty runs data/demo.luac
+    std::string dataDir; // holds data/; empty looks in the working directory, then the install
+    std::string script;  // empty runs the data's demo.luac
     Output output = Output::None;
     std::string target; // the frames' folder or the video file
     bool help = false;
+    bool version = false;
 
     RenderOptions();
 };

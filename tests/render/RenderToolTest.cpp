@@ -351,10 +351,29 @@ TEST(RenderTool, HelpNamesEveryOption)
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
     for (const char* option : {"--size", "--fps", "--start", "--end", "--msaa", "--data", "--script",
-                               "--frames", "--video", "--bench", "-h, --help", "Exit status",
+                               "--frames", "--video", "--bench", "-h, --help", "--version",
+                               "share/corvalis-qmx/data", "Exit status",
                                "frame-NNNNNN.png", "p99 <ms> ms"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     EXPECT_EQ(RunProcess(BinaryPath("corvalis-render"), {"--bench", "--help"}).out, r.out);
+}
+
+TEST(RenderTool, VersionAndMissingDataWithoutData)
+{
+    const ProcessResult version = RunProcess(BinaryPath("corvalis-render"), {"--version"}, {}, "/");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind(std::string("corvalis-render ") + CORVALIS_PROJECT_VERSION +
+                                    " (commit ", 0),
+              0u)
+        << version.out;
+    EXPECT_EQ(version.err, "");
+
+    // No --data, no data/ here, no install beside a build tree's program.
+    const ProcessResult none =
+        RunProcess(BinaryPath("corvalis-render"), {"--bench", "--end", "1"}, {"DISPLAY="}, "/");
+    EXPECT_EQ(none.exitCode, kRenderFailed);
+    EXPECT_NE(none.err.find("data.wdt is neither in /data"), std::string::npos) << none.err;
+    EXPECT_NE(none.err.find("/share/corvalis-qmx/data (installed"), std::string::npos) << none.err;
 }
 
 TEST(RenderTool, BadCommandLinesAreRefusedWithAReason)
@@ -385,6 +404,7 @@ TEST(RenderTool, BadCommandLinesAreRefusedWithAReason)
         {{"--bench", "stray"}, "unexpected argument stray", kRenderBadOptions},
         {{"--bench", "--fps"}, "--fps needs a value", kRenderBadOptions},
         {{"--bench=1"}, "--bench takes no value", kRenderBadOptions},
+        {{"--version=1"}, "--version takes no value", kRenderBadOptions},
         {{"--bench", "--data", "/nonexistent"}, "cannot use --data /nonexistent", kRenderFailed},
         {{"--bench", "--data", "/"}, "no data/data.wdt in /", kRenderFailed},
         {{"--bench", "--data", CORVALIS_BINARY_DIR, "--script", "/nonexistent.lua"},
