@@ -146,10 +146,7 @@ bool IntroInvitApp::Load(LoadingProgress& progress)
     m_nMouseY = 0;
     MouseController::ShowCursor(!GetWindow()->IsFullScreen());
 
-    ResourceManagerContent& resources = ResourceManager::Instance();
-    resources.SetDirectory(Directory(kDataArchive));
-    resources.GetLoaders().AddUnique(new TextureLoader(GetDemoTextureFactory()));
-    resources.GetLoaders().AddUnique(new ShaderLoader());
+    OpenResources();
     progress.Add(1);
     progress.Add(1);
 
@@ -204,6 +201,39 @@ bool IntroInvitApp::Load(LoadingProgress& progress)
     progress.Complete();
     m_pProgress = nullptr;
     return true;
+}
+
+void IntroInvitApp::OpenResources()
+{
+    ResourceManagerContent& resources = ResourceManager::Instance();
+    resources.SetDirectory(Directory(GetArchivePath()));
+    resources.GetLoaders().AddUnique(new TextureLoader(GetDemoTextureFactory()));
+    resources.GetLoaders().AddUnique(new ShaderLoader());
+}
+
+const char* IntroInvitApp::GetArchivePath() const
+{
+    return kDataArchive;
+}
+
+bool IntroInvitApp::ReloadScript()
+{
+    // The old interpreter first: nothing may hold the effects when they are deleted.
+    delete m_pScriptHost;
+    m_pScriptHost = nullptr;
+    m_pScriptState = nullptr;
+    m_bScriptFailed = true;
+    EffectFactory::DeleteCreatedEffects();
+    ResourceManager::Instance().Clear();
+    OpenResources();
+
+    m_pScriptHost = new ScriptHost(OpenDemoLibraries);
+    m_pScriptState = m_pScriptHost->GetState();
+    RegisterDemoClasses(m_pScriptState);
+    const bool loaded = RunDemoScript(*m_pScriptHost) == 0;
+    lua_settop(m_pScriptState, 0);
+    m_bScriptFailed = !loaded;
+    return loaded;
 }
 
 void IntroInvitApp::DrawLoading(LoadingProgress& progress)

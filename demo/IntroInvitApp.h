@@ -71,6 +71,8 @@ protected:
     // Runs the launcher; tests replace it to start without a dialog.
     virtual bool RunLauncher();
     void SetMusicEnabled(bool enabled) { m_bMusicEnabled = enabled; }
+    // The soundtrack once loaded and music is on, else null.
+    Music* GetMusic() const { return m_pMusic; }
     // The intro follows the music (or the virtual timer); the render tool steps a fixed rate.
     virtual FrameTime GetFrameTime();
     // Loads and runs data/demo.luac: the interpreter's status, the error value on the stack when
@@ -79,10 +81,18 @@ protected:
     // A frame's script call failed: its error value is on top of L, whose dead call frames can
     // still be walked. The intro goes on with the background alone.
     virtual void OnScriptFrameError(lua_State* L, int status);
+    // The archive the resources are read from: ./data/data.wdt. The preview packs its own.
+    virtual const char* GetArchivePath() const;
+    // Starts the script again from nothing, as loading did: a new interpreter, the effects of
+    // the old one deleted, the resources read afresh from the archive, then RunDemoScript.
+    // The rendering context must be current. True when the script loaded; an engine error
+    // carried out of the script is thrown (the script then counts as failed).
+    bool ReloadScript();
 
 private:
     void RunScriptFrame();
     void ReleaseDemo();
+    void OpenResources();
 
     Music* m_pMusic = nullptr;
     DemoContext* m_pContext = nullptr;

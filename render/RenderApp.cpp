@@ -156,6 +156,12 @@ int RenderApp::RunDemoScript(ScriptHost& host)
     }
     if (status != 0)
         m_scriptError = "the script failed while loading:\n" + ScriptErrorMessage(L, -1);
+    else
+    {
+        lua_getglobal(L, "frame");
+        m_bFrameDefined = lua_isfunction(L, -1);
+        lua_pop(L, 1);
+    }
     return status;
 }
 
@@ -245,22 +251,9 @@ int RenderApp::Render()
     if (!bench)
         m_pixels.resize(size_t(m_options.width) * m_options.height * 3);
 
-    lua_State* L = GetScriptHost()->GetState();
-    lua_getglobal(L, "frame");
-    m_bFrameDefined = lua_isfunction(L, -1);
-    lua_pop(L, 1);
-
     // Frames before the span run only for the script's state.
-    m_nFrame = RunCatchUp(
-        0, first,
-        [this](Int64 frame) {
-            m_nFrame = frame;
-            RunFrame();
-            GetContext()->SwapBuffers();
-            OnFrameDone(frame);
-        },
-        [this] { return !m_scriptError.empty(); });
-    if (!m_scriptError.empty())
+    m_nFrame = 0;
+    if (!CatchUp(first, kDrawnCatchUpFrames))
         return kRenderScriptError;
 
     Progress progress(count);
@@ -326,6 +319,47 @@ void RenderApp::RunFrame()
 
 void RenderApp::OnFrameDone(Int64)
 {
+}
+
+void RenderApp::RestartFrames()
+{
+    m_nFrame = 0;
+    m_scriptError.clear();
+    m_engineErrorPlace.clear();
+}
+
+bool RenderApp::CatchUp(Int64 end, Int64 drawn)
+{
+    const Int64 firstDrawn = end - drawn;
+    bool discarding = false;
+    auto setDiscard = [&discarding](bool discard) {
+        if (discard == discarding)
+            return;
+        if (discard)
+            glEnable(GL_RASTERIZER_DISCARD);
+        else
+            glDisable(GL_RASTERIZER_DISCARD);
+        discarding = discard;
+    };
+    try
+    {
+        m_nFrame = RunCatchUp(
+            m_nFrame, end,
+            [&](Int64 frame) {
+                m_nFrame = frame;
+                setDiscard(frame < firstDrawn);
+                RunFrame();
+                OnFrameDone(frame);
+            },
+            [this] { return !m_scriptError.empty(); });
+    }
+    catch (...)
+    {
+        setDiscard(false);
+        throw;
+    }
+    setDiscard(false);
+    return m_scriptError.empty();
 }
 
 void RenderApp::PrintBench(const std::vector<double>& scriptAndEngine,

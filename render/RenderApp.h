@@ -36,9 +36,25 @@ protected:
     // After each frame of the render (written or not); tests watch the loop here.
     virtual void OnFrameDone(Int64 frame);
 
-private:
+    // The frame the next Frame() draws (its time is frame / fps).
+    Int64 GetFrameNumber() const { return m_nFrame; }
+    // Back to frame 0 with no script error, for a script started again (ReloadScript).
+    void RestartFrames();
+    // Runs the frames from the current one up to end (excluded) without showing them (see
+    // RunCatchUp), so the script and the effects step through every one and frame `end` is
+    // the one a render from frame 0 draws. Frames more than `drawn` before end run with
+    // rasterization off: they only move the script and the effects on, and cost a fraction of
+    // a drawn frame; the last ones draw, for effects that carry pictures from frame to frame
+    // (motion blur). False when the script failed (GetScriptError); engine errors are thrown,
+    // as from Frame().
+    bool CatchUp(Int64 end, Int64 drawn);
     // The intro's frame at m_nFrame; an engine error leaving it keeps the script's place.
     void RunFrame();
+    // Frames drawn before a render's span or a seek's target: motion blur at the show's 0.85
+    // keeps under 4 % of a frame this old.
+    static const Int64 kDrawnCatchUpFrames = 20;
+
+private:
     // The pixels of the frame just drawn, bottom-up RGB.
     void ReadFrame();
     void PrintBench(const std::vector<double>& scriptAndEngine, const std::vector<double>& finish,

@@ -189,6 +189,44 @@ void Music::SetVolume(Float volume)
     m_pChannel->volume = volume;
 }
 
+void Music::Seek(Int32U samples)
+{
+    if (!m_pChannel || !m_pSystem || !m_pSound)
+        return;
+    Int64U frames = Int64U(samples);
+    if (m_nTrackRate != g_nSoundOutputRate)
+        frames = frames * g_nSoundOutputRate / Int64U(m_nTrackRate);
+    if (m_nOutputLength && frames > m_nOutputLength)
+        frames = m_nOutputLength;
+    SoundChannel state;
+    {
+        // The callback decodes from this decoder: both move together under the lock. The
+        // channel's counts restart at the new place, as if the track had been played from it.
+        DeviceLock lock(m_pSystem->device);
+        mpg123_seek(m_pSound, off_t(frames), SEEK_SET);
+        const bool paused = m_pChannel->paused;
+        const bool loop = m_pChannel->loop;
+        const float volume = m_pChannel->volume;
+        m_pChannel->Reset();
+        m_pChannel->decoder = m_pSound;
+        m_pChannel->paused = paused;
+        m_pChannel->loop = loop;
+        m_pChannel->volume = volume;
+        m_pChannel->handed = frames;
+        m_pChannel->handedBefore = frames;
+        m_pChannel->sinceWrap = frames;
+        // A playing track runs again from the device's next callback, as after Play.
+        if (m_nClockTime != 0)
+        {
+            m_nClockTime = SoundClockNow();
+            m_bAwaitingDevice = true;
+        }
+        state = *m_pChannel;
+    }
+    m_fClock = Float64(frames);
+    m_nHeldPosition = Report(state);
+}
+
 Int32U Music::GetPosition()
 {
     Refresh();

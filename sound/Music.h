@@ -27,6 +27,10 @@ public:
     Int32U GetPosition();
     // Length of the track in samples at its own rate (exact for files with a LAME/Xing tag).
     Int32U GetLength() const;
+    // Moves the track to samples (at its own rate, clamped to its length): the device's next
+    // buffer starts there, and GetPosition answers samples until it does (and while paused).
+    // Needs a channel, as Pause does. The authoring tool's seek.
+    void Seek(Int32U samples);
 
 private:
     friend class SoundManagerContent;

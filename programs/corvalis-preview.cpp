@@ -1,0 +1,24 @@
+// corvalis-preview: the show in a window for its makers: seek and loop on the beat, live
+// reload of the script and the content, errors on screen, an on-screen display (see -h).
+#include "preview/PreviewApp.h"
+#include "preview/PreviewOptions.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    PreviewOptions options;
+    const std::string error = ParsePreviewOptions(argc, argv, options);
+    if (!error.empty())
+    {
+        std::fprintf(stderr, "corvalis-preview: %s\nTry 'corvalis-preview -h' for the options.\n",
+                     error.c_str());
+        return 2;
+    }
+    if (options.help)
+    {
+        std::fputs(GetPreviewHelp(), stdout);
+        return 0;
+    }
+    return RunPreviewProgram(options);
+}
