@@ -808,7 +808,7 @@ int RunPreviewProgram(const PreviewOptions& given)
     {
         std::fprintf(stderr, "%s: warning: %s has no archive/ folder; shaders and textures come "
                              "from %s only\n",
-                     kProgram, options.content.c_str(), kArchive);
+                     kProgram, options.content.c_str(), kDataArchive);
         options.content.clear();
     }
 
