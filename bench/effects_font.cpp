@@ -3,10 +3,10 @@
 // its lists. Runs in an engine window (SDL's offscreen driver when there is no X display).
 #include "application/EngineApplication.h"
 #include "application/Entry.h"
+#include "display/OpenGL.h"
 #include "display/VideoSubsystem.h"
 #include "effects/Font.h"
 
-#include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -7,6 +7,7 @@
 #include "demo/LauncherDialog.h"
 #include "display/DisplayContext.h"
 #include "display/DisplayContextLock.h"
+#include "effects/GLState.h"
 #include "files/Directory.h"
 #include "resources/ResourceManager.h"
 #include "resources/ShaderLoader.h"
@@ -18,7 +19,6 @@
 #include "script/ScriptHost.h"
 #include "sound/SoundManager.h"
 
-#include <GL/gl.h>
 #include <GL/glu.h>
 #include <lua.hpp>
 
@@ -307,18 +307,7 @@ void IntroInvitApp::Frame()
     glClearColor(g, g, g, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    glDrawBuffer(GL_BACK);
-    glShadeModel(GL_FLAT);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_DEPTH_TEST);
-    glDepthRange(0.0, 500.0);
-    glDisable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
-    glPointSize(4.0f);
-    glEnable(GL_CULL_FACE);
+    SetFrameBaseline();
 
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();

@@ -1,9 +1,9 @@
 #include "effects/Camera.h"
 
+#include "display/OpenGL.h"
 #include "effects/EffectArguments.h"
 #include "effects/Viewport.h"
 
-#include <GL/gl.h>
 #include <GL/glu.h>
 
 Camera::Camera() : m_eye(5.0f, 2.0f, 5.0f), m_target(0.0f, 0.0f, 0.0f), m_top(0.0f, 1.0f, 0.0f), m_fov(45.0f)

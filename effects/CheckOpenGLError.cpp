@@ -1,8 +1,8 @@
 #include "effects/CheckOpenGLError.h"
 
 #include "core/Exception.h"
+#include "display/OpenGL.h"
 
-#include <GL/gl.h>
 #include <GL/glu.h>
 
 void CheckOpenGLError()

@@ -1,5 +1,6 @@
 #include "effects/EffectKinds.h"
 
+#include "display/OpenGL.h"
 #include "effects/Camera.h"
 #include "effects/ColorLayer.h"
 #include "effects/Font.h"
@@ -18,8 +19,6 @@
 #include "script/EffectFactory.h"
 #include "script/RunningWindow.h"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <lua.hpp>
 
 #include <algorithm>

@@ -1,10 +1,9 @@
 #include "effects/Font.h"
 
+#include "display/OpenGL.h"
 #include "effects/CheckOpenGLError.h"
 #include "effects/EffectArguments.h"
 #include "effects/GlyphBuilder.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <vector>

@@ -1,24 +1,14 @@
-#define GL_GLEXT_PROTOTYPES 1
-
 #include "effects/GlowEffect.h"
 
 #include "effects/CheckOpenGLError.h"
 #include "effects/EffectArguments.h"
-#include "effects/FullScreenQuad.h"
-#include "effects/OffscreenRender.h"
+#include "effects/GLState.h"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
-
-GlowEffect::GlowEffect() : m_texture(s_nSize, s_nSize, false)
+GlowEffect::GlowEffect() : m_target(s_nSize, s_nSize, false, false)
 {
-    OffscreenRender::BuildTarget(m_texture, false, m_nFramebuffer, m_nDepthBuffer);
 }
 
-GlowEffect::~GlowEffect()
-{
-    OffscreenRender::DeleteTarget(m_nFramebuffer, m_nDepthBuffer);
-}
+GlowEffect::~GlowEffect() = default;
 
 int GlowEffect::set(lua_State* L)
 {
@@ -49,50 +39,38 @@ int GlowEffect::display(lua_State* L)
 
 void GlowEffect::Enable()
 {
-    OffscreenRender::SaveViewportWithoutWindow(m_savedViewport);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_nFramebuffer);
-    glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glViewport(0, 0, m_nWidth, m_nHeight);
+    // White with alpha 0, so the copies take their colour from what was drawn.
+    static const Float kClearRgba[4] = {1.0f, 1.0f, 1.0f, 0.0f};
+    m_target.Bind(kClearRgba);
 }
 
 void GlowEffect::Disable()
 {
-    OffscreenRender::BindWindow(m_savedViewport);
+    m_target.Unbind();
 }
 
 void GlowEffect::Draw(Int32 count, Float step, Float alpha)
 {
-    BeginFullScreen();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    m_texture.Bind();
-    // Colour from the texture, alpha from the vertex colour.
-    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
-
-    glBegin(GL_QUADS);
-    Float a = alpha;
-    Float o = 0.0f;
-    for (Int32 i = 0; i < count; ++i)
     {
-        glColor4f(1.0f, 1.0f, 1.0f, a);
-        glTexCoord2f(o, o);
-        glVertex2f(0.0f, 0.0f);
-        glTexCoord2f(1.0f - o, o);
-        glVertex2f(1.0f, 0.0f);
-        glTexCoord2f(1.0f - o, 1.0f - o);
-        glVertex2f(1.0f, 1.0f);
-        glTexCoord2f(o, 1.0f - o);
-        glVertex2f(0.0f, 1.0f);
-        a -= alpha / Float(count);
-        o += step;
-    }
-    glEnd();
+        FullScreenScope fullScreen;
+        BlendScope blend;
+        Texture& texture = m_target.GetTexture();
+        texture.Bind();
+        // Colour from the texture, alpha from the vertex colour.
+        TextureEnvScope decal(GL_DECAL);
 
-    // Back to the default environment: a transition without shader draws with the current one.
-    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    m_texture.Unbind();
-    glDisable(GL_BLEND);
-    EndFullScreen();
+        glBegin(GL_QUADS);
+        Float a = alpha;
+        Float o = 0.0f;
+        for (Int32 i = 0; i < count; ++i)
+        {
+            glColor4f(1.0f, 1.0f, 1.0f, a);
+            UnitQuadVertices(o, o, 1.0f - o, 1.0f - o);
+            a -= alpha / Float(count);
+            o += step;
+        }
+        glEnd();
+        texture.Unbind();
+    }
     CheckOpenGLError();
 }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/Types.h"
-#include "effects/Texture.h"
+#include "effects/RenderTarget.h"
 #include "script/Effect.h"
 
 class GlowEffect : public Effect
@@ -32,13 +32,8 @@ public:
     // alpha − i × alpha / count.
     void Draw(Int32 count, Float step, Float alpha);
 
-    Texture& GetTexture() { return m_texture; }
+    Texture& GetTexture() { return m_target.GetTexture(); }
 
 private:
-    Int32U m_nFramebuffer = 0;
-    Int32U m_nDepthBuffer = 0;
-    Int32 m_nWidth = s_nSize;
-    Int32 m_nHeight = s_nSize;
-    Texture m_texture;
-    Int32 m_savedViewport[4] = {0, 0, 0, 0};
+    RenderTarget m_target;
 };

@@ -3,9 +3,9 @@
 // flatness, so small serifs stay cheap and large bowls stay round.
 #include "effects/GlyphBuilder.h"
 
+#include "display/OpenGL.h"
 #include "effects/Font.h"
 
-#include <GL/gl.h>
 #include <GL/glu.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

@@ -1,9 +1,8 @@
 #include "effects/IndexedMesh.h"
 
 #include "core/Exception.h"
+#include "display/OpenGL.h"
 #include "effects/CheckOpenGLError.h"
-
-#include <GL/gl.h>
 
 #include <cmath>
 

@@ -2,11 +2,9 @@
 
 #include "effects/CheckOpenGLError.h"
 #include "effects/EffectArguments.h"
+#include "effects/GLState.h"
 #include "effects/Texture.h"
-
-#include <GL/gl.h>
-#include <GL/glext.h>
-#include <GL/glu.h>
+#include "math/MathUtils.h"
 
 namespace
 {
@@ -57,80 +55,59 @@ void Layer::Draw(bool overlay)
 {
     if (m_alpha <= 0.0f || m_pTexture == nullptr)
         return;
-
     if (overlay)
     {
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        gluOrtho2D(0.0, 1.0, 0.0, 1.0);
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
+        UnitOrthoScope ortho;
+        DrawQuad(true);
     }
     else
     {
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
-    }
-
-    m_pTexture->Bind();
-    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-
-    // Rectangle textures are addressed in texels.
-    Float smax = 1.0f, tmax = 1.0f;
-    if (m_pTexture->GetTarget() == GL_TEXTURE_RECTANGLE_ARB)
-    {
-        smax = static_cast<Float>(m_pTexture->GetWidth());
-        tmax = static_cast<Float>(m_pTexture->GetHeight());
-    }
-
-    if (overlay)
-    {
-        const Float hw = (m_pTexture->GetWidth() / kReferenceWidth) * 0.5f * m_scale.x;
-        const Float hh = (m_pTexture->GetHeight() / kReferenceHeight) * 0.5f * m_scale.y;
-        glTranslatef(m_position.x, m_position.y, 0.0f);
-        if (m_rotation != 0.0f)
-            glRotatef(m_rotation * 180.0f / 3.1415927f, 0.0f, 0.0f, 1.0f);
-        glBegin(GL_QUADS);
-        glColor4f(1.0f, 1.0f, 1.0f, m_alpha);
-        glTexCoord2f(0.0f, 0.0f);
-        glVertex2f(-hw, -hh);
-        glTexCoord2f(smax, 0.0f);
-        glVertex2f(hw, -hh);
-        glTexCoord2f(smax, tmax);
-        glVertex2f(hw, hh);
-        glTexCoord2f(0.0f, tmax);
-        glVertex2f(-hw, hh);
-    }
-    else
-    {
-        const Float hw = m_size.x * 0.5f * m_scale.x;
-        const Float hh = m_size.y * 0.5f * m_scale.y;
-        const Float px = m_position.x, py = m_position.y, pz = m_position.z;
-        glBegin(GL_QUADS);
-        glColor4f(1.0f, 1.0f, 1.0f, m_alpha);
-        glTexCoord2f(0.0f, 0.0f);
-        glVertex3f(px - hw, py - hh, pz);
-        glTexCoord2f(smax, 0.0f);
-        glVertex3f(px + hw, py - hh, pz);
-        glTexCoord2f(smax, tmax);
-        glVertex3f(px + hw, py + hh, pz);
-        glTexCoord2f(0.0f, tmax);
-        glVertex3f(px - hw, py + hh, pz);
-    }
-    glEnd();
-
-    m_pTexture->Unbind();
-    glDisable(GL_BLEND);
-    if (overlay)
-    {
-        glMatrixMode(GL_PROJECTION);
+        DrawQuad(false);
+        glMatrixMode(GL_MODELVIEW);
         glPopMatrix();
     }
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
     CheckOpenGLError();
+}
+
+// Overlay quads are sized by the texture against the reference screen and placed by the
+// modelview matrix; scene quads are sized and placed in world units.
+void Layer::DrawQuad(bool overlay)
+{
+    m_pTexture->Bind();
+    TextureEnvScope modulate(GL_MODULATE);
+    BlendScope blend;
+
+    Float smax, tmax;
+    m_pTexture->GetTexCoordExtent(smax, tmax);
+    Float hw, hh, px = 0.0f, py = 0.0f, pz = 0.0f;
+    if (overlay)
+    {
+        hw = (m_pTexture->GetWidth() / kReferenceWidth) * 0.5f * m_scale.x;
+        hh = (m_pTexture->GetHeight() / kReferenceHeight) * 0.5f * m_scale.y;
+        glTranslatef(m_position.x, m_position.y, 0.0f);
+        if (m_rotation != 0.0f)
+            glRotatef(RadToDeg(m_rotation), 0.0f, 0.0f, 1.0f);
+    }
+    else
+    {
+        hw = m_size.x * 0.5f * m_scale.x;
+        hh = m_size.y * 0.5f * m_scale.y;
+        px = m_position.x;
+        py = m_position.y;
+        pz = m_position.z;
+    }
+    glBegin(GL_QUADS);
+    glColor4f(1.0f, 1.0f, 1.0f, m_alpha);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(px - hw, py - hh, pz);
+    glTexCoord2f(smax, 0.0f);
+    glVertex3f(px + hw, py - hh, pz);
+    glTexCoord2f(smax, tmax);
+    glVertex3f(px + hw, py + hh, pz);
+    glTexCoord2f(0.0f, tmax);
+    glVertex3f(px - hw, py + hh, pz);
+    glEnd();
+    m_pTexture->Unbind();
 }

@@ -33,6 +33,8 @@ public:
     void Draw(bool overlay);
 
 private:
+    void DrawQuad(bool overlay);
+
     Texture* m_pTexture;
     Float m_alpha;
     Vector3Df m_position;

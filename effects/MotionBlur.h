@@ -6,6 +6,8 @@
 #include "core/Types.h"
 #include "script/Effect.h"
 
+#include <memory>
+
 class OffscreenRender;
 
 class MotionBlur : public Effect
@@ -34,6 +36,6 @@ public:
     OffscreenRender& GetTarget(Int32 index) { return *m_pTargets[index]; }
 
 private:
-    OffscreenRender* m_pTargets[2];
-    Int32 m_nCurrent;
+    std::unique_ptr<OffscreenRender> m_pTargets[2];
+    Int32 m_nCurrent = 0;
 };

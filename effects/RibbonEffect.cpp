@@ -1,12 +1,11 @@
 #include "effects/RibbonEffect.h"
 
+#include "display/OpenGL.h"
 #include "effects/EffectArguments.h"
 #include "effects/Font.h"
 #include "effects/MovementIterator.h"
 #include "script/ColorScheme.h"
 #include "script/DemoContext.h"
-
-#include <GL/gl.h>
 
 #include <cmath>
 #include <cstring>

@@ -1,15 +1,10 @@
-// The shader entry points of OpenGL 2.0, which the GL library exports directly; their handles
-// are the ones the uniform functions take.
-#define GL_GLEXT_PROTOTYPES 1
-
+// The shader entry points of OpenGL 2.0; their handles are the ones the uniform functions take.
 #include "effects/ShaderProgram.h"
 
 #include "core/Exception.h"
+#include "display/OpenGL.h"
 #include "effects/CheckOpenGLError.h"
 #include "effects/EffectArguments.h"
-
-#include <GL/gl.h>
-#include <GL/glext.h>
 
 namespace
 {

@@ -1,12 +1,11 @@
 #include "effects/Text.h"
 
+#include "display/OpenGL.h"
 #include "effects/CheckOpenGLError.h"
 #include "effects/EffectArguments.h"
 #include "effects/Font.h"
 #include "script/DemoContext.h"
 #include "script/wrap/TypeDescriptors.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,9 @@
 #include "effects/Texture.h"
 
+#include "display/OpenGL.h"
 #include "effects/EffectArguments.h"
 #include "math/MathUtils.h"
 #include "resources/DecodedImage.h"
-
-#include <GL/gl.h>
-#include <GL/glext.h>
 
 Int32U Texture::TargetFor(Int32U width, Int32U height)
 {
@@ -77,6 +75,16 @@ void Texture::Unbind() const
 {
     glDisable(m_nTarget);
     glBindTexture(m_nTarget, 0);
+}
+
+void Texture::GetTexCoordExtent(Float& s, Float& t) const
+{
+    s = t = 1.0f;
+    if (m_nTarget == GL_TEXTURE_RECTANGLE_ARB)
+    {
+        s = Float(m_nWidth);
+        t = Float(m_nHeight);
+    }
 }
 
 int Texture::set(lua_State*)

@@ -1,16 +1,10 @@
-#define GL_GLEXT_PROTOTYPES 1
-
 #include "effects/Transition.h"
 
 #include "effects/CheckOpenGLError.h"
 #include "effects/EffectArguments.h"
-#include "effects/FullScreenQuad.h"
-#include "effects/OffscreenRender.h"
+#include "effects/GLState.h"
 #include "effects/ShaderProgram.h"
 #include "effects/Texture.h"
-
-#include <GL/gl.h>
-#include <GL/glext.h>
 
 namespace
 {
@@ -68,55 +62,46 @@ int Transition::display(lua_State* L)
 
 void Transition::Draw(bool blend)
 {
-    if (blend)
     {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    for (Int32U i = 0; i < m_nUsed; ++i)
-    {
-        glActiveTexture(GL_TEXTURE0 + i);
-        m_samplers[i].texture->Bind();
-        // Errors are checked once, after the state is put back.
-        if (m_pShader != nullptr)
-            glUniform1i(m_pShader->FindUniformLocation(m_samplers[i].name.GetBuffer()), GLint(i));
-    }
-
-    BeginFullScreen();
-    glBegin(GL_QUADS);
-    if (m_pShader != nullptr)
-    {
-        glVertex2f(0.0f, 0.0f);
-        glVertex2f(1.0f, 0.0f);
-        glVertex2f(1.0f, 1.0f);
-        glVertex2f(0.0f, 1.0f);
-    }
-    else
-    {
-        // Every unit gets coordinates over its whole texture (texels for rectangle ones).
-        static const Float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (const auto& corner : corners)
+        BlendScope blending(blend);
+        for (Int32U i = 0; i < m_nUsed; ++i)
         {
-            for (Int32U i = 0; i < m_nUsed; ++i)
-            {
-                Float s, t;
-                OffscreenRender::TexCoordExtent(*m_samplers[i].texture, s, t);
-                glMultiTexCoord2f(GL_TEXTURE0 + i, corner[0] * s, corner[1] * t);
-            }
-            glVertex2f(corner[0], corner[1]);
+            glActiveTexture(GL_TEXTURE0 + i);
+            m_samplers[i].texture->Bind();
+            // Errors are checked once, after the state is put back.
+            if (m_pShader != nullptr)
+                glUniform1i(m_pShader->FindUniformLocation(m_samplers[i].name.GetBuffer()),
+                            GLint(i));
         }
+        {
+            FullScreenScope fullScreen;
+            if (m_pShader != nullptr)
+                DrawUnitQuad();
+            else
+            {
+                // Every unit gets coordinates over its whole texture (texels for rectangle ones).
+                static const Float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                glBegin(GL_QUADS);
+                for (const auto& corner : corners)
+                {
+                    for (Int32U i = 0; i < m_nUsed; ++i)
+                    {
+                        Float s, t;
+                        m_samplers[i].texture->GetTexCoordExtent(s, t);
+                        glMultiTexCoord2f(GL_TEXTURE0 + i, corner[0] * s, corner[1] * t);
+                    }
+                    glVertex2f(corner[0], corner[1]);
+                }
+                glEnd();
+            }
+        }
+        for (Int32U i = 0; i < m_nUsed; ++i)
+        {
+            glActiveTexture(GL_TEXTURE0 + i);
+            m_samplers[i].texture->Unbind();
+        }
+        glActiveTexture(GL_TEXTURE0);
     }
-    glEnd();
-    EndFullScreen();
-
-    for (Int32U i = 0; i < m_nUsed; ++i)
-    {
-        glActiveTexture(GL_TEXTURE0 + i);
-        m_samplers[i].texture->Unbind();
-    }
-    glActiveTexture(GL_TEXTURE0);
-    if (blend)
-        glDisable(GL_BLEND);
     m_nUsed = 0;
     CheckOpenGLError();
 }

@@ -1,8 +1,7 @@
 #include "effects/Viewport.h"
 
+#include "display/OpenGL.h"
 #include "script/RunningWindow.h"
-
-#include <GL/gl.h>
 
 double GetViewAspect()
 {

@@ -1,6 +1,6 @@
 #include "render/CatchUp.h"
 
-#include <GL/gl.h>
+#include "display/OpenGL.h"
 
 void FinishCatchUpFrame()
 {

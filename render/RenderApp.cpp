@@ -4,6 +4,7 @@
 #include "application/Entry.h"
 #include "core/Exception.h"
 #include "display/DisplayContext.h"
+#include "display/OpenGL.h"
 #include "display/VideoSubsystem.h"
 #include "display/Window.h"
 #include "effects/MovementIterator.h"
@@ -13,7 +14,6 @@
 #include "render/VideoEncoder.h"
 #include "script/ScriptHost.h"
 
-#include <GL/gl.h>
 #include <lua.hpp>
 
 #include <algorithm>

@@ -4,12 +4,12 @@
 // allocating nothing.
 #include "application/Entry.h"
 #include "demo/IntroInvitApp.h"
+#include "display/OpenGL.h"
 #include "script/ScriptHost.h"
 #include "support/FileFixtures.h"
 
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
 #include <lua.hpp>
 
 #include <atomic>

@@ -6,6 +6,7 @@
 #include "application/EngineApplication.h"
 #include "application/Entry.h"
 #include "core/Exception.h"
+#include "display/OpenGL.h"
 #include "script/DemoClasses.h"
 #include "script/DemoContext.h"
 #include "script/Effect.h"
@@ -15,7 +16,6 @@
 #include "effects/EffectKinds.h"
 #include "resources/DecodedImage.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <lua.hpp>
 

@@ -1,6 +1,7 @@
 #include "GlCallCounter.h"
 
-#include <GL/gl.h>
+#include "support/GlHook.h"
+
 #include <GL/glu.h>
 
 #include <atomic>
@@ -9,30 +10,21 @@
 namespace
 {
 std::atomic<long> g_calls{0};
-
-template <class F>
-F Next(const char* name)
-{
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
-}
 } // namespace
 
-long GlCallCount()
-{
-    return g_calls.load();
-}
-
-void ResetGlCallCount()
-{
-    g_calls = 0;
-}
-
 #define COUNTED(ret, name, params, args)                                                           \
-    extern "C" ret GLAPIENTRY name params                                                          \
+    namespace                                                                                      \
+    {                                                                                              \
+    ret GLAPIENTRY Counted_##name params                                                           \
     {                                                                                              \
         ++g_calls;                                                                                 \
-        static auto next = Next<ret(GLAPIENTRY*) params>(#name);                                   \
-        return next args;                                                                          \
+        struct Keep                                                                                \
+        {                                                                                          \
+            ~Keep() { GlHook<epoxy_##name>::Keep(&Counted_##name); }                               \
+        } keep;                                                                                    \
+        return GlHook<epoxy_##name>::next args;                                                    \
+    }                                                                                              \
+    void Install_##name() { GlHook<epoxy_##name>::Install(&Counted_##name); }                      \
     }
 
 COUNTED(void, glMatrixMode, (GLenum mode), (mode))
@@ -54,4 +46,41 @@ COUNTED(void, glTexCoord2f, (GLfloat s, GLfloat t), (s, t))
 COUNTED(void, glVertex2f, (GLfloat x, GLfloat y), (x, y))
 COUNTED(void, glVertex3f, (GLfloat x, GLfloat y, GLfloat z), (x, y, z))
 COUNTED(GLenum, glGetError, (void), ())
-COUNTED(void, gluOrtho2D, (GLdouble l, GLdouble r, GLdouble b, GLdouble t), (l, r, b, t))
+
+// GLU is called directly, not through epoxy: this program's own definition comes first.
+extern "C" void GLAPIENTRY gluOrtho2D(GLdouble l, GLdouble r, GLdouble b, GLdouble t)
+{
+    ++g_calls;
+    using Ortho = void(GLAPIENTRY*)(GLdouble, GLdouble, GLdouble, GLdouble);
+    static const Ortho next = reinterpret_cast<Ortho>(dlsym(RTLD_NEXT, "gluOrtho2D"));
+    next(l, r, b, t);
+}
+
+long GlCallCount()
+{
+    return g_calls.load();
+}
+
+void ResetGlCallCount()
+{
+    Install_glMatrixMode();
+    Install_glPushMatrix();
+    Install_glPopMatrix();
+    Install_glLoadIdentity();
+    Install_glTranslatef();
+    Install_glRotatef();
+    Install_glEnable();
+    Install_glDisable();
+    Install_glBindTexture();
+    Install_glTexEnvf();
+    Install_glBlendFunc();
+    Install_glBegin();
+    Install_glEnd();
+    Install_glColor4f();
+    Install_glColor4fv();
+    Install_glTexCoord2f();
+    Install_glVertex2f();
+    Install_glVertex3f();
+    Install_glGetError();
+    g_calls = 0;
+}

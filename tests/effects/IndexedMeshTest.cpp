@@ -3,9 +3,9 @@
 #include "EffectsFixture.h"
 
 #include "effects/IndexedMesh.h"
+#include "support/GlHook.h"
 
 #include <cmath>
-#include <dlfcn.h>
 
 namespace
 {
@@ -18,14 +18,16 @@ struct RangeCall
 } g_range;
 } // namespace
 
-extern "C" void GLAPIENTRY glDrawRangeElements(GLenum mode, GLuint start, GLuint end, GLsizei count,
-                                               GLenum type, const void* indices)
+namespace
+{
+void GLAPIENTRY RecordDrawRange(GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type,
+                                const void* indices)
 {
     g_range.start = start, g_range.end = end, g_range.count = count, ++g_range.calls;
-    typedef void(GLAPIENTRY * Draw)(GLenum, GLuint, GLuint, GLsizei, GLenum, const void*);
-    static const Draw next = reinterpret_cast<Draw>(dlsym(RTLD_NEXT, "glDrawRangeElements"));
-    next(mode, start, end, count, type, indices);
+    GlHook<epoxy_glDrawRangeElements>::next(mode, start, end, count, type, indices);
+    GlHook<epoxy_glDrawRangeElements>::Keep(&RecordDrawRange);
 }
+} // namespace
 
 namespace
 {
@@ -261,6 +263,7 @@ TEST_F(IndexedMeshDraw, RangeCoversIndicesAboveTheIndexCount)
     mesh.Colours().Resize(100, PackColour(255, 0, 0, 255));
     Clear({0, 0, 0});
     g_range = RangeCall();
+    GlHook<epoxy_glDrawRangeElements>::Install(&RecordDrawRange);
     mesh.Draw();
     std::vector<Rgb> frame = ReadFrame();
     EXPECT_EQ(Count(frame, {255, 0, 0}), int(kWindowWidth * kWindowHeight));

@@ -1,9 +1,9 @@
-#define GL_GLEXT_PROTOTYPES 1
 // Warm frames of shaders, render targets, motion blur, glow and transitions driven by a script
 // allocate nothing: neither the engine's counted blocks nor the interpreter's.
 #include "PostEffectsFixture.h"
 
 #include "core/Memory.h"
+#include "display/OpenGL.h"
 
 #include <atomic>
 

@@ -1,22 +1,16 @@
 // Shared by the tests of shaders, render targets, motion blur, glow and transitions: a script
 // host whose resource manager reads shader sources from a scratch folder, reading a texture
-// back, and the common GL baseline every effect must leave behind. Test files define
-// GL_GLEXT_PROTOTYPES before any include, so GL/gl.h declares the shader and framebuffer calls.
+// back, and the common GL baseline every effect must leave behind.
 #pragma once
-
-#ifndef GL_GLEXT_PROTOTYPES
-#error "define GL_GLEXT_PROTOTYPES before any include"
-#endif
 
 #include "EffectsFixture.h"
 #include "support/FileFixtures.h"
 
+#include "display/OpenGL.h"
 #include "effects/Texture.h"
 #include "files/Directory.h"
 #include "resources/ResourceManager.h"
 #include "resources/ShaderLoader.h"
-
-#include <GL/glext.h>
 
 #include <utility>
 

@@ -1,4 +1,3 @@
-#define GL_GLEXT_PROTOTYPES 1
 // Render targets, motion blur and glow: sizes, the framebuffer build loop, what lands in the
 // targets and on screen, read back, and the GL state every effect leaves behind.
 #include "PostEffectsFixture.h"
@@ -8,8 +7,7 @@
 #include "effects/OffscreenRender.h"
 #include "effects/ShaderProgram.h"
 #include "effects/Transition.h"
-
-#include <dlfcn.h>
+#include "support/GlHook.h"
 
 namespace
 {
@@ -18,17 +16,10 @@ namespace
 std::vector<GLenum>* g_pScriptedStatus = nullptr;
 std::vector<GLenum> g_depthFormats;
 
-template <class F>
-F Next(const char* name)
+GLenum GLAPIENTRY ScriptedFramebufferStatus(GLenum target)
 {
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
-}
-} // namespace
-
-extern "C" GLenum glCheckFramebufferStatus(GLenum target)
-{
-    static auto next = Next<GLenum (*)(GLenum)>("glCheckFramebufferStatus");
-    const GLenum real = next(target);
+    const GLenum real = GlHook<epoxy_glCheckFramebufferStatus>::next(target);
+    GlHook<epoxy_glCheckFramebufferStatus>::Keep(&ScriptedFramebufferStatus);
     if (g_pScriptedStatus == nullptr)
         return real;
     if (g_pScriptedStatus->empty())
@@ -38,12 +29,14 @@ extern "C" GLenum glCheckFramebufferStatus(GLenum target)
     return status;
 }
 
-extern "C" void glRenderbufferStorage(GLenum target, GLenum format, GLsizei width, GLsizei height)
+void GLAPIENTRY RecordedRenderbufferStorage(GLenum target, GLenum format, GLsizei width,
+                                            GLsizei height)
 {
-    static auto next = Next<void (*)(GLenum, GLenum, GLsizei, GLsizei)>("glRenderbufferStorage");
     g_depthFormats.push_back(format);
-    next(target, format, width, height);
+    GlHook<epoxy_glRenderbufferStorage>::next(target, format, width, height);
+    GlHook<epoxy_glRenderbufferStorage>::Keep(&RecordedRenderbufferStorage);
 }
+} // namespace
 
 namespace
 {
@@ -192,6 +185,8 @@ TEST_F(RenderTargetTest, BuildStepsTheDepthFormatDownOnlyWhileUnsupportedAndElse
          {GL_DEPTH_COMPONENT32, GL_DEPTH_COMPONENT24},
          "Render target 32 x 16 cannot be completed: GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT"},
     };
+    GlHook<epoxy_glCheckFramebufferStatus>::Install(&ScriptedFramebufferStatus);
+    GlHook<epoxy_glRenderbufferStorage>::Install(&RecordedRenderbufferStorage);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.statuses.size() << " scripted statuses, "
@@ -203,7 +198,7 @@ TEST_F(RenderTargetTest, BuildStepsTheDepthFormatDownOnlyWhileUnsupportedAndElse
         try
         {
             OffscreenRender target(32, 16, true);
-            // Step 7 of the loop: a cleared target is transparent black.
+            // A cleared target starts transparent black.
             for (const Rgba& t : ReadTexture(target.GetTexture()))
                 ASSERT_TRUE(t.r == 0 && t.g == 0 && t.b == 0 && t.a == 0);
         }

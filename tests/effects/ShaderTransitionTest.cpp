@@ -1,4 +1,3 @@
-#define GL_GLEXT_PROTOTYPES 1
 // Shader programs built from sources in the resource directory, their uniforms and switches,
 // and transitions drawing render targets through them, read back from the test window.
 #include "PostEffectsFixture.h"

@@ -1,6 +1,7 @@
 // Textures, layers and colour layers drawn into the test window and read back.
 #include "EffectsFixture.h"
 #include "GlCallCounter.h"
+#include "display/OpenGL.h"
 #include "resources/TestPngWriter.h"
 #include "support/FileFixtures.h"
 
@@ -10,8 +11,6 @@
 #include "files/Directory.h"
 #include "resources/ResourceManager.h"
 #include "resources/TextureLoader.h"
-
-#include <GL/glext.h>
 
 namespace
 {
