@@ -1,11 +1,10 @@
-#define GL_GLEXT_PROTOTYPES 1
-
 #include "preview/PreviewApp.h"
 
 #include "application/DataFolder.h"
 #include "application/Entry.h"
 #include "core/Exception.h"
 #include "display/DisplayContext.h"
+#include "display/OpenGL.h"
 #include "display/VideoSubsystem.h"
 #include "display/Window.h"
 #include "effects/MovementIterator.h"
@@ -13,8 +12,6 @@
 #include "script/ScriptHost.h"
 #include "sound/SoundManager.h"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <lua.hpp>
 
 #include <algorithm>

@@ -1,12 +1,8 @@
-// The program and framebuffer entry points of OpenGL 2.0 and 3.0, which the GL library exports.
-#define GL_GLEXT_PROTOTYPES 1
-
 #include "preview/TextOverlay.h"
 
 #include "core/Exception.h"
+#include "display/OpenGL.h"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
