@@ -1,12 +1,14 @@
 -- Corvalis QMX Art Party #01: the invitation.
 --
--- Three acts on the soundtrack's section changes, where the intro's background changes too:
---   opening (grey, to sample 674 000): fade in from black, the party's name as jackpot text
---     settling on the beat over a turning sunburst and a background ribbon;
---   middle (white, to 6 351 500): cartoon look, black outlines: ribbons of every preset, the
---     spiral, the grape cluster under glow, cube chains on the beat, motion blur, wipes and
---     ripples between render targets, camera moves on curves and the invitation as scroll text;
---   closing (black, to the stop at 7 341 780): extruded credits under glow, fading out.
+-- The shots, their beats and bars, subjects, cameras and palettes are listed in
+-- docs/storyboard.md; this file follows it. Three acts on the soundtrack's section changes, where
+-- the intro's background changes too:
+--   opening (grey, to sample 674 000): in from black, the party's name settling on a dark plate
+--     over a turning sunburst, a build-up bar flashing into the white act;
+--   middle (white, to 6 351 500): cartoon look, black outlines: visual shots (ribbons, the grape
+--     cluster under glow, cube chains on the beat, render-target transitions, the logo under
+--     motion blur) alternating with fact cards, each fact whole and steady on a white card;
+--   closing (black, to the stop at 7 341 780): the credits one at a time under glow, fading out.
 --
 -- Timing comes from the soundtrack's tempo table (Tempo, generated with the music and compiled
 -- in front of this file): beat b starts at sample Tempo.origin + b * Tempo.beat; the middle
@@ -15,6 +17,27 @@
 -- Every object is made here, while loading (each effect advances the loading bar). frame() only
 -- sets numbers into them and draws: no tables, strings, closures or vectors are created per
 -- frame.
+
+-- The invitation's facts and the credits: every line below is shown whole and steady for
+-- seconds, and scripts/check-legible.sh reads each one back from the rendered frames. SiteHost
+-- is the host the launcher links to (the program sets it: CORVALIS_SITE_HOST or the default).
+local FACTS = {
+  name = {"CORVALIS QMX", "ART PARTY #01"},
+  dates = {"16 TO 18 MARCH 2007"},
+  place = {"QMX HALL, CORVALIS"},
+  competitions = {"DEMO", "64K", "4K", "MUSIC", "GRAPHICS", "WILD"},
+  deadline = {"REGISTER BEFORE", "11 MARCH 2007"},
+  site = {string.upper(SiteHost or "")},
+}
+local CREDITS = {
+  "CORVALIS QMX",
+  "MUSIC  TARNOK",
+  "CODE  CORVALIS CREW",
+  "SEE YOU AT THE PARTY",
+}
+if FACTS.site[1] == "" then
+  error("no SiteHost: the program sets it before running the script")
+end
 
 if not Tempo then
   -- Run from source (corvalis-render --script content/demo.lua from build/): the tempo table
@@ -52,10 +75,8 @@ local black, white = V(0, 0, 0), V(1, 1, 1)
 -- Cameras ------------------------------------------------------------------------------------
 local camera = factory:create("Camera")   -- the moving one
 local eye, look = V(0, 0, 12), V(0, 0, 0)
-local textCamera = factory:create("Camera") -- steady, for text that must be read
-local textEye = V(0, 0, 10)
-textCamera:set("eye", textEye)
-textCamera:set("target", V(0, 0, 0))
+local textCamera = factory:create("Camera") -- steady, for what must be read
+local textEye, textTarget = V(0, 0, 10), V(0, 0, 0)
 
 -- Layers -------------------------------------------------------------------------------------
 local fade = factory:create("ColorLayer")
@@ -69,17 +90,51 @@ local vignette = factory:create("Layer", "textures/vignette.png")
 vignette:set("position", V(0.5, 0.5, 0))
 vignette:set("scale", V(800 / 256, 600 / 256, 1))
 local halftone = factory:create("Layer", "textures/halftone.png")
-halftone:set("position", V(0.5, 0.12, 0))
-halftone:set("scale", V(800 / 256, 0.25 * 600 / 256, 1))
-local halftoneAlpha = 0.35
+halftone:set("position", V(0.5, 0.1, 0))
+halftone:set("scale", V(800 / 256, 0.2 * 600 / 256, 1))
+halftone:set("alpha", 0.35)
 local night = factory:create("Layer", "textures/night.png")
 night:set("size", V(60, 60, 1))
 night:set("position", V(0, 0, -20))
-halftone:set("alpha", halftoneAlpha)
+-- The panels behind text: the white act's card and the opening's dark plate.
+local card = factory:create("Layer", "textures/card.png")
+local plate = factory:create("Layer", "textures/plate.png")
+local panelSize, panelScale, panelPosition = V(1, 1, 1), V(1, 1, 1), V(0, 0, -0.6)
 
 -- Text ---------------------------------------------------------------------------------------
-local titleFont = factory:create("Font", "data/DejaVuSans-Bold.ttf", "DejaVu Sans", 0.3)
-local creditFont = factory:create("Font", "data/DejaVuSans-Bold.ttf", "DejaVu Sans", 0.6)
+-- Shallow extrusion for text that is read face on; the credits are a little deeper.
+local factFont = factory:create("Font", "data/DejaVuSans-Bold.ttf", "DejaVu Sans", 0.12)
+local creditFont = factory:create("Font", "data/DejaVuSans-Bold.ttf", "DejaVu Sans", 0.3)
+
+-- Advance widths of DejaVu Sans Bold in em units, near enough to size a card (the text itself is
+-- centred by the font's own metrics).
+local function estimateWidth(s)
+  local w = 0
+  for i = 1, #s do
+    local c = s:sub(i, i)
+    if c == " " then w = w + 0.35
+    elseif c == "I" or c == "J" then w = w + 0.38
+    elseif c == "M" or c == "W" then w = w + 1.0
+    elseif c:match("%d") then w = w + 0.7
+    elseif c:match("%p") then w = w + 0.42
+    else w = w + 0.78 end
+  end
+  return w
+end
+
+-- Jackpot text: character i of a line turns with the phase p + 0.05 i. The reels spin while
+-- that is far below -1 and stand flat and still between -1 and 0, so a line of n characters
+-- (n up to 21) rests at -0.05 (n - 1), its last character at 0.
+local function stillPhase(s)
+  return max(-1, -0.05 * (#s - 1))
+end
+-- The phase of a line landing on landBeat: spinning from a beat before, settling on the beat.
+local function landing(b, landBeat, still)
+  local x = (b - landBeat + 1)
+  if x >= 1 then return still end
+  if x <= 0 then return still - 3 end
+  return still - 3 * (1 - x) * (1 - x) * (1 - x)
+end
 
 local function text(font, s, x, y, z, r, g, b)
   local t = factory:create("Text")
@@ -90,56 +145,157 @@ local function text(font, s, x, y, z, r, g, b)
   return t
 end
 
-local titleTop = text(titleFont, "CORVALIS QMX", 0, 0.9, 0, 1, 0.55, 0.1)
-local titleBottom = text(titleFont, "ART PARTY #01", 0, -0.9, 0, 1, 1, 1)
-
--- The invitation, in three scroll passes (estimated width: 0.72 font units a character).
-local invitation = {
-  {s = "CORVALIS QMX ART PARTY #01  *  16 TO 18 MARCH 2007  *"},
-  {s = "QMX HALL, CORVALIS  *  COMPETITIONS: DEMO, 64K, 4K, MUSIC, GRAPHICS, WILD  *"},
-  {s = "REGISTER BEFORE 11 MARCH ON CORVALIS-QMX.EXAMPLE  *  SEE YOU THERE!"},
-}
-for _, line in ipairs(invitation) do
-  line.effect = text(titleFont, line.s, 0, -2.6, 0, 0.05, 0.05, 0.05)
-  line.width = 0.72 * #line.s
+-- A card: lines of text centred one under the other on a panel, seen by the steady text camera
+-- from a distance that fits the panel in the title-safe area. Each line lands on its own beat.
+-- spec: {lines = {{s, r, g, b}, ...}, panel = card or plate}
+local LINE_GAP = 1.4
+local function makeCard(spec)
+  local n = #spec.lines
+  local widest = 0
+  for i = 1, n do
+    widest = max(widest, estimateWidth(spec.lines[i][1]))
+  end
+  local c = {panel = spec.panel, texts = {}, still = {}}
+  for i = 1, n do
+    local line = spec.lines[i]
+    -- Glyphs sit on their baseline: a line's middle is half a cap height above it.
+    local y = (n + 1) * 0.5 * LINE_GAP - i * LINE_GAP - 0.36
+    c.texts[i] = text(factFont, line[1], 0, y, 0, line[2], line[3], line[4])
+    c.still[i] = stillPhase(line[1])
+  end
+  c.panelX = widest * 1.05 + 1.8
+  c.panelY = max(n * LINE_GAP + 1.0, c.panelX * 0.28)
+  -- The panel within 84 % of a 4:3 frame's width and 64 % of its height (the title-safe area is
+  -- 90 %), raised a little above the middle so the halftone border stays clear of it.
+  c.distance = max(9, c.panelX / (0.84 * 1.105), c.panelY / (0.64 * 0.828))
+  c.raise = 0.04 * 0.828 * c.distance
+  return c
 end
-local scroll1, scroll2, scroll3 = invitation[1], invitation[2], invitation[3]
 
-local credits = {
-  text(creditFont, "CORVALIS QMX", 0, -0.3, 0, 1, 0.55, 0.1),
-  text(creditFont, "MUSIC  TARNOK", 0, -0.3, 0, 0.3, 0.7, 1),
-  text(creditFont, "CODE  THE CORVALIS CREW", 0, -0.3, 0, 1, 0.85, 0.1),
-  text(creditFont, "SEE YOU AT THE PARTY", 0, -0.3, 0, 1, 1, 1),
-}
-local creditSpin = LuaWrapper.Quaternionf()
-local creditAxis = V(0, 1, 0)
+local ORANGE = {1, 0.45, 0.05}
+local INK = {0.05, 0.05, 0.07}
+local function line(s, colour)
+  return {s, colour[1], colour[2], colour[3]}
+end
+local function joinWords(words, first, last)
+  return table.concat(words, "  ", first, last)
+end
 
--- Ribbons: presets 0 to 7 and the spiral (100), spread over the four paths ----------------------
-local function ribbon(geo, path, colours, speed)
+local nameCard = makeCard({panel = plate, lines = {
+  line(FACTS.name[1], {1, 0.55, 0.1}), line(FACTS.name[2], {1, 1, 1})}})
+local datesCard = makeCard({panel = card, lines = {
+  line("THE PARTY", ORANGE), line(FACTS.dates[1], INK)}})
+local placeCard = makeCard({panel = card, lines = {
+  line("THE PLACE", ORANGE), line(FACTS.place[1], INK)}})
+local competitionsCard = makeCard({panel = card, lines = {
+  line("COMPETITIONS", ORANGE), line(joinWords(FACTS.competitions, 1, 3), INK),
+  line(joinWords(FACTS.competitions, 4, 6), INK)}})
+local deadlineCard = makeCard({panel = card, lines = {
+  line(FACTS.deadline[1], ORANGE), line(FACTS.deadline[2], INK)}})
+local siteCard = makeCard({panel = card, lines = {
+  line("ALL ABOUT IT ON", ORANGE), line(FACTS.site[1], INK)}})
+local recapCard = makeCard({panel = card, lines = {
+  line(FACTS.dates[1], INK), line(FACTS.place[1], INK), line(FACTS.site[1], ORANGE)}})
+
+
+-- 1 on the beat, falling to 0 over the beat.
+local function pulse(b)
+  local f = b - floor(b)
+  return (1 - f) * (1 - f)
+end
+-- 1 on the beat, gone by the quarter beat: a flash.
+local function flash(b)
+  local f = max(0, 1 - 4 * (b - floor(b)))
+  return f * f
+end
+
+-- Draws a card whose first line lands on firstBeat, the others one beat apart; the panel pops
+-- in on firstBeat - 1. push (0 to 1.2) moves the camera through the card: past 1 it is gone.
+local function showCard(context, c, b, firstBeat, push)
+  if b < firstBeat - 1 then return end
+  local z = c.distance * (1 - (push or 0))
+  textEye:Set(0, -c.raise, z)
+  textTarget:Set(0, -c.raise, z - c.distance)
+  textCamera:set("eye", textEye)
+  textCamera:set("target", textTarget)
+  textCamera:display(context)
+  local pop = 1
+  if b < firstBeat then pop = 1 + 0.06 * pulse(b) end
+  panelSize:Set(c.panelX / 0.953, c.panelY / 0.906, 1)
+  panelScale:Set(pop, pop, 1)
+  c.panel:set("size", panelSize)
+  c.panel:set("scale", panelScale)
+  c.panel:set("position", panelPosition)
+  c.panel:display(context)
+  for i = 1, #c.texts do
+    local land = firstBeat + i - 1
+    if b >= land - 1 then
+      c.texts[i]:display(context, "jackpot", 0, landing(b, land, c.still[i]))
+    end
+  end
+end
+
+-- Credits: one line at a time, large, steady once landed.
+local credits, creditWidths, creditStill = {}, {}, {}
+for i = 1, #CREDITS do
+  credits[i] = text(creditFont, CREDITS[i], 0, -0.36, 0, 1, 1, 1)
+  creditWidths[i] = estimateWidth(CREDITS[i])
+  creditStill[i] = stillPhase(CREDITS[i])
+end
+credits[1]:set("color", V(1, 0.55, 0.1))
+credits[2]:set("color", V(0.35, 0.75, 1))
+credits[3]:set("color", V(1, 0.85, 0.1))
+
+-- Ribbons: presets 0 to 7 and the spiral (100) ---------------------------------------------
+-- Each ribbon's own position along its path is followed here (it advances by the frame's delta
+-- at every display), so a camera can aim at a ribbon on a Lissajous path.
+local delta = 0
+local function ribbon(geo, path, colours, speed, length)
   local r = factory:create("Ribbon")
   r:set("color", colours)
   r:set("geo", geo)
   r:set("path", path)
-  if speed then r:set("speed", speed) end
-  return r
+  speed = speed or 20
+  r:set("speed", speed)
+  return {effect = r, path = path, speed = speed, scroll = 0, middle = length * 0.5}
 end
 local ribbons = {
-  [0] = ribbon(0, 1, candy),
-  ribbon(1, 2, cool),
-  ribbon(2, 0, candy),
-  ribbon(3, 1, candy),
-  ribbon(4, 3, soft, 12),
-  ribbon(5, 2, cool),
-  ribbon(6, 3, candy),
-  ribbon(7, 0, cool),
+  [0] = ribbon(0, 1, candy, 20, 15),
+  ribbon(1, 2, cool, 20, 25),
+  ribbon(2, 1, candy, 13, 25),
+  ribbon(3, 1, candy, 20, 45),
+  ribbon(4, 3, soft, 12, 20),
+  ribbon(5, 2, cool, 20, 15),
+  ribbon(6, 3, candy, 20, 10),
+  ribbon(7, 0, cool, 20, 20),
 }
-local spiral = ribbon(100, 1, candy)
+local spiral = ribbon(100, 3, candy, 20, 20)
+
+local function drawRibbon(context, r)
+  r.scroll = r.scroll + min(delta, 1) * r.speed
+  r.effect:display(context)
+end
+
+-- The slow part of a Lissajous ribbon's path at its middle (the fast wiggle left out): where a
+-- camera that follows it aims.
+-- Path 2 turns too fast to chase: only half of its swing is followed. The random walk and the
+-- background path stay around the origin.
+local function ribbonCentre(r)
+  local t = 0.05 * (r.scroll + r.middle - 1)
+  if r.path == 1 then
+    return 2 * sin(0.6 * t), 4 * sin(0.9 * t), 4 * sin(0.66 * t)
+  elseif r.path == 2 then
+    return sin(2 * t), 2 * sin(3 * t), 2 * sin(2.2 * t)
+  end
+  return 0, 0, 0
+end
 
 -- Clusters -----------------------------------------------------------------------------------
 local grapes = factory:create("Grappe")
 local cubes = factory:create("Grappe2")
 cubes:set("color", cubeColours)
 local cubePosition = V(0, 0, 0)
+cubes:set("position", cubePosition)
 
 -- Post effects and transitions (half-size targets: they are copied to the whole screen) -----
 local glow = factory:create("Glow")
@@ -163,75 +319,85 @@ local function smooth(a, b, x)
   x = clamp01((x - a) / (b - a))
   return x * x * (3 - 2 * x)
 end
--- 1 on the beat, falling to 0 over the beat.
-local function pulse(b)
-  local f = b - floor(b)
-  return (1 - f) * (1 - f)
-end
 
--- The camera on a slow Lissajous curve around the origin.
-local function orbit(b, radius, height, speed)
+-- The moving camera on a circle of the given radius around a target, at a height, turning at
+-- speed radians a beat; dolly pulls it in on the beat.
+local function orbit(context, b, tx, ty, tz, radius, height, speed, dolly)
   local a = b * speed
-  eye:Set(radius * sin(a), height * sin(a * 0.7) + 1, radius * cos(a))
+  local r = radius - (dolly or 0) * pulse(b)
+  look:Set(tx, ty, tz)
+  eye:Set(tx + r * sin(a), ty + height, tz + r * cos(a))
   camera:set("eye", eye)
   camera:set("target", look)
+  camera:display(context)
 end
 
-local function showRibbons(context, first, last)
-  for i = first, last do
-    ribbons[i]:display(context)
+-- The camera follows one ribbon, or the midpoint of two, on a slow turn around it.
+local function follow(context, b, r, radius, speed, r2)
+  local x, y, z = ribbonCentre(r)
+  if r2 then
+    local x2, y2, z2 = ribbonCentre(r2)
+    x, y, z = (x + x2) * 0.5, (y + y2) * 0.5, (z + z2) * 0.5
   end
+  orbit(context, b, x, y, z, radius, 1, speed, 0.4)
+  return x, y, z
 end
 
-local function scroll(context, line, startBeat, b)
-  -- From its start the line scrolls in from the right at a constant speed.
-  local travelled = (b - startBeat) * BEAT / Tempo.rate * 3.6 - 4
-  line.effect:display(context, "scroll", 0, travelled / line.width)
-end
-
--- Scenes of the middle act; each draws with the camera already set -------------------------
-local function sceneRibbons(context, b, first, last)
-  showRibbons(context, first, last)
-end
-
-local function sceneGrapes(context, b)
-  grapes:display(context)
-end
-
-local function sceneCubes(context, b)
-  -- The chains show on the first half of every beat, at a new place on each one.
+-- Cube chains burst from the centre on the first half of every beat.
+local function cubesOnTheBeat(context, b, x, y, z)
   if b - floor(b) < 0.5 then
-    local n = floor(b) % 4
-    cubePosition:Set((n % 2) * 4 - 2, floor(n / 2) * 2.5 - 1.25, 0)
+    cubePosition:Set(x, y, z)
     cubes:set("position", cubePosition)
     cubes:display(context)
   end
 end
 
-local function sceneLogo(context, b)
-  logoPosition:Set(0, 0.3 * sin(b * 0.5), 0)
+local function drawGrapes(context, b)
+  -- The cluster hangs from the origin to about y = 2.8: the camera aims at its middle.
+  orbit(context, b, 0, 1.3, 0, 7.5, 0.8, 0.05, 0.3)
+  glow:set("enable")
+  camera:display(context)
+  grapes:display(context)
+  glow:set("disable")
+  glow:display(context, 3, 0.012, 0.45 + 0.3 * pulse(b))
+  camera:display(context)
+  grapes:display(context)
+end
+
+local function drawLogo(context, b, distance)
+  textEye:Set(3 * sin(b * 0.15), 0.5 * sin(b * 0.1), distance)
+  textTarget:Set(0, 0, 0)
+  textCamera:set("eye", textEye)
+  textCamera:set("target", textTarget)
+  textCamera:display(context)
+  logoPosition:Set(0, 0.2 * sin(b * 0.5), 0)
   logo:set("position", logoPosition)
   logo:display(context)
 end
 
--- Draws scene n (1 ribbons, 2 grapes and cubes, 3 logo and spiral) with its own camera.
+-- Behind a card: the pale rays of the sunburst turning slowly (the camera rolls about them).
+local rayCamera = factory:create("Camera")
+rayCamera:set("eye", V(0, 0, 12))
+rayCamera:set("target", V(0, 0, 0))
+local rayTop = V(0, 1, 0)
+local function cardBackdrop(context, b)
+  rayTop:Set(sin(b * 0.02), cos(b * 0.02), 0)
+  rayCamera:set("top", rayTop)
+  rayCamera:display(context)
+  sunburst:display(context)
+end
+
+-- The scenes the transitions join; each sets its own camera.
 local function scene(context, n, b)
   if n == 1 then
-    orbit(b, 14, 3, 0.05)
-    camera:display(context)
-    sceneRibbons(context, b, 5, 7)
+    follow(context, b, ribbons[3], 16, 0.03)
+    drawRibbon(context, ribbons[3])
   elseif n == 2 then
-    orbit(b, 8, 2, -0.08)
-    look:Set(0, 1.5, 0)
-    camera:display(context)
-    look:Set(0, 0, 0)
-    sceneGrapes(context, b)
-    sceneCubes(context, b)
+    orbit(context, b, 0, 1.3, 0, 7.5, 0.8, 0.05, 0.3)
+    grapes:display(context)
   else
-    orbit(b * 0.3, 9, 1, 0.1)
-    camera:display(context)
-    sceneLogo(context, b)
-    spiral:display(context)
+    drawLogo(context, b, 9)
+    cubesOnTheBeat(context, b, 0, 0, -5)
   end
 end
 
@@ -262,30 +428,37 @@ local function transition(context, from, to, b, progress, useRipple, time)
   end
 end
 
--- Opening ------------------------------------------------------------------------------------
-local sunburstAngle = 0
+-- Opening: 8 bars ------------------------------------------------------------------------------
 local function opening(context, b, seconds)
-  -- A slow dolly in; from beat 16 the view bounces on the beat.
-  local bounce = 0
-  if b > 16 then bounce = 0.4 * pulse(b) end
-  eye:Set(2.5 * sin(b * 0.05), 0.6 + 0.4 * sin(b * 0.08), 12 - b * 0.06 + bounce)
+  -- The sunburst turns slowly behind a camera easing in; in the build-up bar (beats 28 to 31)
+  -- it turns faster and the camera rushes in.
+  local rush = smooth(28, 32, b)
+  local a = b * 0.04 + rush * rush * 2.5
+  eye:Set(3 * sin(a), 2 * cos(a * 0.7), 12 - b * 0.05 - rush * 6)
+  look:Set(0, 0, 0)
   camera:set("eye", eye)
   camera:set("target", look)
   camera:display(context)
   sunburst:display(context)
 
-  -- The name spins in and settles: the top line on beat 8, the bottom one on beat 16.
-  titleTop:display(context, "jackpot", 0, -3 * (1 - smooth(-1, 8, b)))
-  titleBottom:display(context, "jackpot", 0, -3 * (1 - smooth(6, 16, b)))
+  -- The name on its plate: the plate pops in on beat 7, the top line lands on beat 8, the bottom
+  -- one on beat 9, and both stay still until the build-up, where the camera flies through them.
+  local push = smooth(28, 31.5, b)
+  showCard(context, nameCard, b, 8, 1.2 * push * push)
 
   vignette:set("alpha", 0.6)
   vignette:display(context, "2D")
-  -- In from black over the first two bars. The change to white is the intro's own: a cut on
-  -- the downbeat, with the drums.
+  -- In from black over the first two bars.
   local dark = 1 - smooth(0, 8, b)
   if dark > 0 then
     fade:set("alpha", dark)
     fade:display(context, black)
+  end
+  -- Build-up: a white flash on each beat of the last bar, each brighter than the one before;
+  -- the white act cuts in on the downbeat.
+  if b >= 28 then
+    fade:set("alpha", 0.22 * (floor(b) - 27) * flash(b))
+    fade:display(context, white)
   end
 end
 
@@ -295,123 +468,115 @@ local function middle(context, b, seconds)
   local bar = floor(lb / 4)
 
   if bar < 8 then
-    -- Ribbons of presets 0 to 2 swirling around a camera on a curve.
-    orbit(lb, 15, 4, 0.04)
-    camera:display(context)
-    showRibbons(context, 0, 2)
-    sceneCubes(context, b)
+    -- M1 Ribbon dance: three ribbons, the camera following the two on the slow path on a slow
+    -- turn, a nudge on every beat.
+    follow(context, lb, ribbons[0], 18, 0.03, ribbons[2])
+    drawRibbon(context, ribbons[0])
+    drawRibbon(context, ribbons[1])
+    drawRibbon(context, ribbons[2])
+  elseif bar < 12 then
+    -- M2 The dates.
+    cardBackdrop(context, lb)
+    showCard(context, datesCard, b, MIDDLE + 33)
   elseif bar < 16 then
-    -- The grape cluster swaying under glow; the invitation's first line.
-    orbit(lb, 9, 1.5, 0.06)
-    look:Set(0, 2, 0)
-    glow:set("enable")
-    camera:display(context)
-    grapes:display(context)
-    glow:set("disable")
-    glow:display(context, 3, 0.06, 0.5 + 0.3 * pulse(b))
-    camera:display(context)
-    grapes:display(context)
-    look:Set(0, 0, 0)
-    textCamera:display(context)
-    scroll(context, scroll1, MIDDLE + 32, b)
+    -- M3 The grape cluster under glow, breathing on the beat.
+    drawGrapes(context, lb)
+  elseif bar < 20 then
+    -- M4 The place.
+    cardBackdrop(context, lb)
+    showCard(context, placeCard, b, MIDDLE + 65)
   elseif bar < 24 then
-    -- Cube chains on the beat among ribbons of presets 3 and 4 and the spiral.
-    orbit(lb, 13, 3, -0.05)
-    camera:display(context)
-    showRibbons(context, 3, 4)
-    spiral:display(context)
-    sceneCubes(context, b)
-  elseif bar < 32 then
-    -- Render-target transitions: a wipe every two bars, then back with a ripple.
-    local phase = (lb - 96) % 16
-    local progress = smooth(0, 4, phase % 8)
-    local from, to = 1, 2
-    if phase >= 8 then from, to = 2, 3 end
-    if progress >= 1 then
-      scene(context, to, b)
+    -- M5 Cube chains bursting on the beat inside the spiral.
+    orbit(context, lb, 0, 0, 0, 10, 1.5, 0.06, 0.6)
+    drawRibbon(context, spiral)
+    cubesOnTheBeat(context, b, 0, 0, 0)
+  elseif bar < 28 then
+    -- M6 The competitions.
+    cardBackdrop(context, lb)
+    showCard(context, competitionsCard, b, MIDDLE + 97)
+  elseif bar < 36 then
+    -- M7 Transitions: a long ribbon, a wipe to the grapes on bar 30, a ripple to the logo and
+    -- the spiral on bar 33; each transition takes one bar.
+    if bar < 30 then
+      scene(context, 1, lb)
+    elseif bar == 30 then
+      transition(context, 1, 2, lb, smooth(120, 124, lb), false, seconds)
+    elseif bar < 33 then
+      scene(context, 2, lb)
+    elseif bar == 33 then
+      transition(context, 2, 3, lb, smooth(132, 136, lb), true, seconds)
     else
-      transition(context, from, to, b, progress, phase >= 8, seconds)
+      scene(context, 3, lb)
     end
   elseif bar < 40 then
-    -- The invitation's second line over the logo, the spiral and preset 7.
-    orbit(lb, 12, 2, 0.03)
-    camera:display(context)
-    spiral:display(context)
-    ribbons[7]:display(context)
-    textCamera:display(context)
-    sceneLogo(context, b)
-    scroll(context, scroll2, MIDDLE + 128, b)
+    -- M8 The registration deadline.
+    cardBackdrop(context, lb)
+    showCard(context, deadlineCard, b, MIDDLE + 145)
   elseif bar < 48 then
-    -- Breakdown: the logo and the title fly past fast under motion blur, ribbons stay sharp.
-    orbit(lb, 10, 2, 0.25)
-    camera:display(context)
-    showRibbons(context, 0, 1)
+    -- M9 Breakdown: the logo swings past under motion blur over the turning rays.
+    cardBackdrop(context, lb)
     blur:action("enable", 0.85)
-    camera:display(context)
-    sceneLogo(context, b)
-    titleTop:display(context)
+    drawLogo(context, lb * 2.5, 10)
     blur:action("disable")
     blur:display(context)
+  elseif bar < 56 then
+    -- M10 Everything: a pair of ribbons changing every two bars, cubes on the beat.
+    local first = floor(lb / 8) % 4 * 2
+    local x, y, z = follow(context, lb, ribbons[first], 18, 0.05, ribbons[first + 1])
+    drawRibbon(context, ribbons[first])
+    drawRibbon(context, ribbons[first + 1])
+    cubesOnTheBeat(context, b, x, y, z)
   elseif bar < 60 then
-    -- Everything: ribbons changing every two bars, cubes on the beat, and a ripple from the
-    -- ribbons into the logo every four bars. (No glow here: it costs the most, and the grapes
-    -- and the credits have it.)
-    local sub = (lb - 192) % 16
-    if sub >= 12 then
-      transition(context, 1, 3, b, smooth(12, 15, sub), true, seconds)
-    else
-      orbit(lb, 12, 3, 0.05)
-      camera:display(context)
-      local first = floor(lb / 8) % 4 * 2
-      showRibbons(context, first, first + 1)
-      sceneCubes(context, b)
-    end
+    -- M11 Where to register.
+    cardBackdrop(context, lb)
+    showCard(context, siteCard, b, MIDDLE + 225)
+  elseif bar < 67 then
+    -- M12 Recap: dates, place and site together, the spiral turning behind.
+    cardBackdrop(context, lb)
+    showCard(context, recapCard, b, MIDDLE + 241)
   else
-    -- The call to register and the logo in blur, up to the cut to black.
-    orbit(lb, 11, 2, 0.15)
-    camera:display(context)
-    showRibbons(context, 5, 6)
-    spiral:display(context)
-    blur:action("enable", 0.8)
-    textCamera:display(context)
-    sceneLogo(context, b)
-    blur:action("disable")
-    blur:display(context)
-    textCamera:display(context)
-    scroll(context, scroll3, MIDDLE + 240, b)
+    -- M13 Build-up: the logo rushes in with cubes and black flashes on the beat, each flash
+    -- darker than the one before; the black act cuts in on the downbeat.
+    local x = lb - 268
+    drawLogo(context, lb, 10 - 3 * x * x / 16)
+    cubesOnTheBeat(context, b, 0, 0, -5)
+    fade:set("alpha", 0.22 * (floor(lb) - 267) * flash(lb))
+    fade:display(context, black)
   end
   halftone:display(context, "2D")
 end
 
--- Closing: a bar of black as the drums stop, then one credit every two bars, turning slowly,
--- under glow; out to black by the stop --------------------------------------------------------
+-- Closing: a bar of black as the drums stop (the night rises on its last beat), then one credit
+-- every two bars, steady under glow;
+-- out to black by the stop ----------------------------------------------------------------------
 local function closing(context, b, seconds)
   local lb = b - CLOSING - 4
-  if lb < 0 then
+  if lb < -1 then
     return
   end
-  local n = min(floor(lb / 8) + 1, #credits)
-  local local8 = lb - (n - 1) * 8
+  local n = min(floor(max(lb, 0) / 8) + 1, #credits)
   local credit = credits[n]
-  creditSpin:SetAxisAngle(creditAxis, 0.2 * sin(local8 * 0.35))
-  credit:set("orientation", creditSpin)
-  textEye:Set(0, 0, 17 - 0.2 * local8)
+  local landBeat = CLOSING + 5 + (n - 1) * 8
+  -- Close enough that the line fills 80 % of a 4:3 frame's width.
+  local distance = max(10, (creditWidths[n] + 1) / (0.8 * 1.105))
+  textEye:Set(0, 0, distance)
+  textTarget:Set(0, 0, 0)
   textCamera:set("eye", textEye)
+  textCamera:set("target", textTarget)
+  local param = landing(b, landBeat, creditStill[n])
   -- The glow's target starts white: the night backdrop first, so only the letters glow.
   glow:set("enable")
   textCamera:display(context)
   night:display(context)
-  credit:display(context)
+  if lb >= 0 then credit:display(context, "jackpot", 0, param) end
   glow:set("disable")
-  glow:display(context, 3, 0.06, 0.7)
+  glow:display(context, 3, 0.006, 0.55)
   textCamera:display(context)
-  credit:display(context)
-  textEye:Set(0, 0, 10)
-  textCamera:set("eye", textEye)
+  if lb >= 0 then credit:display(context, "jackpot", 0, param) end
 
-  local dark = smooth(STOP_BEAT - 6, STOP_BEAT - 1, b)
+  local dark = smooth(STOP_BEAT - 6, STOP_BEAT - 1, b) + 1 - smooth(CLOSING + 3, CLOSING + 4, b)
   if dark > 0 then
-    fade:set("alpha", dark)
+    fade:set("alpha", min(1, dark))
     fade:display(context, black)
   end
 end
@@ -420,27 +585,32 @@ end
 -- effects build their meshes and the GL driver compiles its variants here, not in the middle
 -- of the show.
 local warm = false
-local warmBeats = {MIDDLE + 1, MIDDLE + 36, MIDDLE + 65, MIDDLE + 97, MIDDLE + 98, MIDDLE + 106,
-                   MIDDLE + 133, MIDDLE + 161, MIDDLE + 193, MIDDLE + 238, MIDDLE + 245,
-                   CLOSING + 5}
+local warmBeats = {MIDDLE + 1, MIDDLE + 33, MIDDLE + 49, MIDDLE + 81, MIDDLE + 97, MIDDLE + 113,
+                   MIDDLE + 121, MIDDLE + 134, MIDDLE + 145, MIDDLE + 161, MIDDLE + 193,
+                   MIDDLE + 225, MIDDLE + 241, MIDDLE + 269.2, MIDDLE + 269.7, CLOSING + 5,
+                   29}
 local allRibbons = {ribbons[0], ribbons[1], ribbons[2], ribbons[3], ribbons[4], ribbons[5],
                     ribbons[6], ribbons[7], spiral}
-local ribbonSpeeds = {20, 20, 20, 20, 12, 20, 20, 20, 20}
 local function warmUp(context)
-  local delta = context:getDeltaTime()
   if delta <= 0 then
     return
   end
   -- Each ribbon's spine only grows, doubling its storage as it goes: one leap of 4 100 points
   -- now leaves room for the whole show (at most 20 points a second), so it never grows again.
   for i = 1, #allRibbons do
-    allRibbons[i]:set("speed", 4100 / delta)
-    allRibbons[i]:display(context)
-    allRibbons[i]:set("speed", ribbonSpeeds[i])
+    local r = allRibbons[i]
+    local speed = r.speed
+    r.speed = 4100 / delta
+    r.effect:set("speed", r.speed)
+    drawRibbon(context, r)
+    r.speed = speed
+    r.effect:set("speed", speed)
   end
   for i = 1, #warmBeats do
     local b = warmBeats[i]
-    if b < CLOSING then
+    if b < MIDDLE then
+      opening(context, b, 0)
+    elseif b < CLOSING then
       middle(context, b, 0)
     else
       closing(context, b, 0)
@@ -450,6 +620,7 @@ local function warmUp(context)
 end
 
 function frame(context)
+  delta = context:getDeltaTime()
   if not warm then
     warmUp(context)
   end

@@ -1,5 +1,6 @@
 #include "demo/DemoScripting.h"
 
+#include "demo/LauncherModel.h"
 #include "effects/EffectKinds.h"
 #include "effects/Texture.h"
 #include "script/LuaWrapper.h"
@@ -12,6 +13,9 @@ void OpenDemoLibraries(lua_State* L)
 {
     luaL_openlibs(L);
     luaopen_LuaWrapper(L);
+    // The show names the site its launcher links to: the same host, from the same setting.
+    lua_pushstring(L, launcher::SiteHost().c_str());
+    lua_setglobal(L, "SiteHost");
     lua_settop(L, 0);
 }
 

@@ -8,7 +8,8 @@
 
 struct lua_State;
 
-// The standard libraries, then the engine module LuaWrapper.
+// The standard libraries, then the engine module LuaWrapper, and the global string SiteHost:
+// the event site's host the launcher links to.
 void OpenDemoLibraries(lua_State* L);
 // Registers every effect kind in the factory (once per process).
 void RegisterDemoEffectKinds();

@@ -6,6 +6,10 @@
 //   halftone.png  256 x 256  comic-print dots growing towards the bottom
 //   vignette.png  256 x 256  transparent centre darkening to black at the edges
 //   night.png     256 x 256  opaque deep blue fading to black, the closing act's backdrop
+//   card.png      512 x 256  white rounded card, thick black outline, orange offset shadow: the
+//                            panel behind the facts in the white act
+//   plate.png     512 x 256  dark translucent rounded plate with an orange rim: the panel behind
+//                            the party's name in the grey opening
 // The lettering comes from the font file through FreeType; everything else is computed here.
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -186,6 +190,72 @@ bool Night(const std::string& path)
     return WritePng(image, path);
 }
 
+// Signed distance (pixels, negative inside) from (x, y) to a rounded rectangle.
+double RoundedBox(double x, double y, double left, double top, double right, double bottom,
+                  double radius)
+{
+    const double cx = (left + right) / 2, cy = (top + bottom) / 2;
+    const double hx = (right - left) / 2 - radius, hy = (bottom - top) / 2 - radius;
+    const double qx = std::fabs(x - cx) - hx, qy = std::fabs(y - cy) - hy;
+    const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0));
+    return outside + std::min(std::max(qx, qy), 0.0) - radius;
+}
+
+// Coverage of a shape at signed distance d (one pixel of antialiasing).
+double Cover(double d)
+{
+    return std::clamp(0.5 - d, 0.0, 1.0);
+}
+
+// A panel: fill and rim colours (with their opacity), the rim's width, and an optional shadow
+// offset down and to the right.
+struct Panel
+{
+    double fill[4], rim[4], rimWidth, shadow[4], shadowOffset;
+};
+
+bool DrawPanel(const Panel& p, const std::string& path)
+{
+    Image image(512, 256);
+    const double margin = 6, radius = 30;
+    const double right = 512 - margin - p.shadowOffset, bottom = 256 - margin - p.shadowOffset;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 512; ++x)
+        {
+            const double px = x + 0.5, py = y + 0.5;
+            const double d = RoundedBox(px, py, margin, margin, right, bottom, radius);
+            const double ds = RoundedBox(px - p.shadowOffset, py - p.shadowOffset, margin, margin,
+                                         right, bottom, radius);
+            // Back to front: shadow, rim, fill; "over" compositing of straight colours.
+            double c[4] = {0, 0, 0, 0};
+            auto over = [&c](const double* colour, double coverage) {
+                const double a = colour[3] * coverage;
+                const double out = a + c[3] * (1 - a);
+                if (out <= 0)
+                    return;
+                for (int i = 0; i < 3; ++i)
+                    c[i] = (colour[i] * a + c[i] * c[3] * (1 - a)) / out;
+                c[3] = out;
+            };
+            if (p.shadowOffset > 0)
+                over(p.shadow, Cover(ds));
+            over(p.rim, Cover(d) - Cover(d + p.rimWidth));
+            over(p.fill, Cover(d + p.rimWidth));
+            image.Set(x, y, c[0], c[1], c[2], c[3]);
+        }
+    return WritePng(image, path);
+}
+
+bool Card(const std::string& path)
+{
+    return DrawPanel({{1, 1, 1, 1}, {0, 0, 0, 1}, 7, {1, 0.45, 0.05, 1}, 12}, path);
+}
+
+bool Plate(const std::string& path)
+{
+    return DrawPanel({{0.04, 0.04, 0.06, 0.78}, {1, 0.55, 0.1, 0.9}, 3, {0, 0, 0, 0}, 0}, path);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -205,7 +275,8 @@ int main(int argc, char** argv)
     }
     const bool ok = Logo(face, folder + "/logo.png") && Sunburst(folder + "/sunburst.png") &&
                     Halftone(folder + "/halftone.png") && Vignette(folder + "/vignette.png") &&
-                    Night(folder + "/night.png");
+                    Night(folder + "/night.png") && Card(folder + "/card.png") &&
+                    Plate(folder + "/plate.png");
     FT_Done_Face(face);
     FT_Done_FreeType(library);
     if (!ok)

@@ -1,7 +1,7 @@
 // The whole show through corvalis-render, as a person would look at it: every second from sample
-// 0 to the stop renders without a script error (160 x 120, one frame a second, so it stays
+// 0 to the stop renders without a script error (320 x 240, one frame a second, so it stays
 // quick), the frames either side of each act change show the background the intro's frame step
-// sets, and a contact sheet (a frame every 5 s) and a 10-second video of the opening are left in
+// sets, and a contact sheet (a frame every 2 s) and a 10-second video of the opening are left in
 // <build>/show/ for a person to look at.
 #include "support/Process.h"
 #include "tools/SoundtrackPlan.h"
@@ -81,7 +81,7 @@ protected:
     {
         fs::create_directories(kShowFolder);
         s_run = RunProcess(BinaryPath("corvalis-render"),
-                           {"--data", CORVALIS_BINARY_DIR, "--size", "160x120", "--fps",
+                           {"--data", CORVALIS_BINARY_DIR, "--size", "320x240", "--fps",
                             std::to_string(kFps), "--frames", kFrames},
                            {"DISPLAY="});
     }
@@ -100,18 +100,18 @@ TEST_F(WholeShow, RendersFromTheFirstSampleToTheStopWithoutAScriptError)
     EXPECT_TRUE(fs::exists(FramePath(last)));
     EXPECT_FALSE(fs::exists(FramePath(last + 1)));
 
-    // The contact sheet: one frame every 5 s, eight to a row.
+    // The contact sheet: one frame every 2 s, eight to a row.
     const std::string ffmpeg = FindProgram("ffmpeg");
     ASSERT_FALSE(ffmpeg.empty()) << "ffmpeg is in scripts/packages.txt";
     const std::string sheet = kFrames + "-contact-sheet.png";
     const ProcessResult tile = RunProcess(
         ffmpeg, {"-nostdin", "-loglevel", "error", "-y", "-framerate", std::to_string(kFps), "-i",
                  kFrames + "/frame-%06d.png", "-vf",
-                 "select='not(mod(n\\," + std::to_string(5 * kFps) + "))',tile=8x5:padding=2",
+                 "select='not(mod(n\\," + std::to_string(2 * kFps) + "))',tile=8x11:padding=2",
                  "-frames:v", "1", sheet});
     ASSERT_EQ(tile.exitCode, 0) << Describe(tile);
     const RgbImage image = ReadRgbPng(sheet);
-    EXPECT_EQ(image.width, 8 * 160 + 7 * 2);
+    EXPECT_EQ(image.width, 8 * 320 + 7 * 2);
     fs::rename(sheet, kShowFolder + "/contact-sheet.png");
 }
 
