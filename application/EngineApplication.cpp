@@ -1,6 +1,7 @@
 #include "application/EngineApplication.h"
 
 #include "core/Exception.h"
+#include "core/StopRequest.h"
 #include "display/DisplayContextLock.h"
 #include "display/GLCaps.h"
 #include "display/OpenGLCapabilities.h"
@@ -141,7 +142,7 @@ bool EngineApplication::ShowLoading(LoadingProgress& progress)
 {
     FramePacer pacer;
     pacer.SetRate(RefreshRateOf(GetDisplayDevice()));
-    while (!progress.IsComplete() && !m_bQuit && !m_bLoadingDone)
+    while (!progress.IsComplete() && !m_bQuit && !m_bLoadingDone && !IsStopRequested())
     {
         while (m_pWindow->PumpMessage())
         {
@@ -165,6 +166,12 @@ void EngineApplication::Run()
     m_pacer.Restart();
     while (!m_bQuit)
     {
+        // SIGINT and SIGTERM end the loop as the window's close does.
+        if (IsStopRequested())
+        {
+            m_bQuit = true;
+            break;
+        }
         m_clock.Update();
         if (m_bSoundStarted)
             SoundManager::Instance().Update();

@@ -1,5 +1,6 @@
 #include "application/Entry.h"
 
+#include "core/StopRequest.h"
 #include "display/RenderingAllocator.h"
 
 #include <SDL.h>
@@ -19,4 +20,7 @@ void ShowErrorBox(const char* caption, const char* text)
 void PrepareProcess()
 {
     ConfigureAllocatorForRendering();
+    // Before SDL starts, which then leaves these handlers in place instead of turning the
+    // signals into quit events that only a pumping frame loop would see.
+    InstallStopSignalHandlers();
 }

@@ -17,7 +17,8 @@ void ShowErrorBox(const char* caption, const char* text);
 // The application running in this process, or null. Set while the chain runs.
 extern Application* g_pRunningApplication;
 
-// One-time process settings made before the application is built.
+// One-time process settings made before the application is built; SIGINT and SIGTERM become
+// stop requests (core/StopRequest.h) that the frame loop and script calls answer.
 void PrepareProcess();
 
 template <class App>

@@ -152,6 +152,7 @@ bool IntroInvitApp::Load(LoadingProgress& progress)
 
     m_pScriptHost = new ScriptHost(OpenDemoLibraries);
     m_pScriptState = m_pScriptHost->GetState();
+    m_pScriptHost->SetInterruptPoll(&IntroInvitApp::PollQuit, this);
     progress.Add(1);
 
     RegisterDemoEffectKinds();
@@ -169,6 +170,13 @@ bool IntroInvitApp::Load(LoadingProgress& progress)
             // engine exception carried out of the script is rethrown by the host instead.
             m_bScriptFailed = RunDemoScript(*m_pScriptHost) != 0;
         }
+        catch (const ScriptStoppedException&)
+        {
+            // Escape, the window's close or a signal while the script loaded: the run ends as
+            // it would from the frame loop, after the rest of this step.
+            m_bScriptFailed = true;
+            Quit();
+        }
         catch (...)
         {
             EffectFactory::SetLoadingProgress(nullptr);
@@ -181,6 +189,7 @@ bool IntroInvitApp::Load(LoadingProgress& progress)
     progress.Add(1);
 
     m_pContext = new DemoContext();
+    m_pScriptHost->SetTimeLimit(m_frameScriptSeconds);
     progress.Add(1);
 
     if (m_bMusicEnabled)
@@ -355,10 +364,36 @@ void IntroInvitApp::RunScriptFrame()
     if (!suspended)
         lua_getglobal(L, "frame");
     ScriptBinding<DemoContext>::Push(L, m_pContext, false);
-    const int status = m_pScriptHost->Resume(1);
+    int status = 0;
+    try
+    {
+        status = m_pScriptHost->Resume(1);
+    }
+    catch (const ScriptStoppedException&)
+    {
+        Quit();
+        lua_settop(L, 0);
+        return;
+    }
+    catch (const ScriptTimeLimitException& e)
+    {
+        // A script error like any other: the state is dead and the frames go on without it.
+        lua_settop(L, 0);
+        lua_pushstring(L, e.GetMessage().GetBuffer());
+        status = LUA_ERRRUN;
+    }
     if (status != 0 && status != LUA_YIELD)
         OnScriptFrameError(L, status);
     lua_settop(L, 0);
+}
+
+bool IntroInvitApp::PollQuit(void* data)
+{
+    IntroInvitApp* app = static_cast<IntroInvitApp*>(data);
+    if (!app->GetWindow() || !app->GetWindow()->PeekQuitRequest())
+        return false;
+    app->Quit();
+    return true;
 }
 
 void IntroInvitApp::OnKey(const KeyboardEvent& event, int modifiers)

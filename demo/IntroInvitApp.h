@@ -21,6 +21,8 @@ public:
     static const Int32U kWhiteUntil = 6351500;
     // Nine fixed loading steps plus the effects the show creates.
     static const Int32U kLoadingSteps = 121;
+    // Seconds the script's frame function may run in one frame before it counts as failed.
+    static constexpr double kFrameScriptSeconds = 5.0;
 
     explicit IntroInvitApp(ArgumentList* arguments);
     ~IntroInvitApp() override;
@@ -88,8 +90,14 @@ protected:
     // The rendering context must be current. True when the script loaded; an engine error
     // carried out of the script is thrown (the script then counts as failed).
     bool ReloadScript();
+    // Seconds a frame's script call may run (0: no limit); set before loading.
+    void SetFrameScriptLimit(double seconds) { m_frameScriptSeconds = seconds; }
 
 private:
+    // The script host's interruption poll while a script call runs on the main thread, when
+    // the frame loop does not pump: a close, a quit or Escape waiting in the window's events
+    // ends the call (and the program, as in the frame loop).
+    static bool PollQuit(void* app);
     void RunScriptFrame();
     void ReleaseDemo();
     void OpenResources();
@@ -107,4 +115,5 @@ private:
     bool m_bMusicEnabled = true;
     bool m_bMultisample = false;
     LoadingProgress* m_pProgress = nullptr;
+    double m_frameScriptSeconds = kFrameScriptSeconds;
 };

@@ -4,6 +4,7 @@
 #include "demo/LauncherDialog.h"
 
 #include "application/DataFolder.h"
+#include "core/StopRequest.h"
 #include "display/DisplayDevice.h"
 #include "display/GLCaps.h"
 #include "display/OpenGLCapabilities.h"
@@ -50,6 +51,7 @@ struct Dialog
 
     DisplayDevice* device = nullptr;
     Settings* settings = nullptr;
+    guint stopCheck = 0; // the timeout that watches for SIGINT and SIGTERM
 };
 
 void Place(Dialog& d, GtkWidget* widget, int x, int y, int w, int h)
@@ -180,6 +182,17 @@ gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data)
     if (gtk_widget_is_sensitive(d.start))
         OnStart(d.start, data);
     return TRUE;
+}
+
+// SIGINT or SIGTERM while the dialog waits: cancel, as Escape would.
+gboolean OnStopCheck(gpointer data)
+{
+    if (!IsStopRequested())
+        return G_SOURCE_CONTINUE;
+    Dialog& d = *static_cast<Dialog*>(data);
+    d.stopCheck = 0;
+    gtk_dialog_response(GTK_DIALOG(d.window), GTK_RESPONSE_CANCEL);
+    return G_SOURCE_REMOVE;
 }
 
 void Build(Dialog& d)
@@ -345,7 +358,11 @@ bool RunLauncherDialog(DisplayDevice& device, const PixelFormatConfiguration& fo
     for (const char* error : report.errors)
         ShowBox(d, kErrorCaption, error);
 
-    const int response = gtk_dialog_run(GTK_DIALOG(d.window));
+    d.stopCheck = g_timeout_add(100, OnStopCheck, &d);
+    const int response = IsStopRequested() ? GTK_RESPONSE_CANCEL
+                                           : gtk_dialog_run(GTK_DIALOG(d.window));
+    if (d.stopCheck)
+        g_source_remove(d.stopCheck);
     gtk_widget_destroy(d.window);
     // Let the dialog vanish before the demo's window opens.
     while (gtk_events_pending())

@@ -143,6 +143,30 @@ void PurgeWindowEvents(Int32U windowId)
         SDL_FilterEvents(DropWindowEvents, &windowId);
 }
 
+struct QuitPeek
+{
+    Int32U windowId;
+    bool found;
+};
+
+int PeekQuit(void* userdata, SDL_Event* event)
+{
+    QuitPeek* peek = static_cast<QuitPeek*>(userdata);
+    const EventClass kind = Classify(*event);
+    if (kind.owner == EventOwner::Quit)
+        peek->found = true;
+    else if (kind.IsFor(peek->windowId) && event->type == SDL_WINDOWEVENT &&
+             event->window.event == SDL_WINDOWEVENT_CLOSE)
+        peek->found = true;
+    // A key reaches SDL only through the window holding the X focus; SDL names no window
+    // while it has not yet handled that window's focus event, which nobody pumped meanwhile.
+    else if ((event->type == SDL_KEYDOWN || event->type == SDL_KEYUP) &&
+             (kind.windowId == peek->windowId || kind.windowId == 0) &&
+             event->key.keysym.scancode == SDL_SCANCODE_ESCAPE)
+        peek->found = true;
+    return 1; // every event stays
+}
+
 bool TakeEvent(Int32U windowId, SDL_Event& event)
 {
     EventTake take { windowId, false, {} };
@@ -448,6 +472,16 @@ bool Window::PumpMessage()
         break;
     }
     return true;
+}
+
+bool Window::PeekQuitRequest()
+{
+    if (!m_pHandle || !IsVideoThread())
+        return false;
+    SDL_PumpEvents();
+    QuitPeek peek { Int32U(SDL_GetWindowID(m_pHandle)), false };
+    SDL_FilterEvents(PeekQuit, &peek);
+    return peek.found;
 }
 
 void Window::HandleWindowEvent(Int32U kind, Int32 data1, Int32 data2)

@@ -48,6 +48,11 @@ public:
     // controllers see them through their SDL event watch. Events of other windows stay queued.
     // From any other thread it returns false at once.
     bool PumpMessage();
+    // Main thread only: brings the platform's pending events into the queue without handling
+    // or taking any, and tells whether they hold a request to end: a quit, a close of this
+    // window, or Escape pressed or released in it. Lets long work on the main thread (a script
+    // call) notice such a request while nothing pumps. False from any other thread.
+    bool PeekQuitRequest();
 
     Int32U GetWidth() const { return m_nWidth; }
     Int32U GetHeight() const { return m_nHeight; }

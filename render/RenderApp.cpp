@@ -3,6 +3,7 @@
 #include "application/DataFolder.h"
 #include "application/Entry.h"
 #include "core/Exception.h"
+#include "core/StopRequest.h"
 #include "display/DisplayContext.h"
 #include "display/OpenGL.h"
 #include "display/VideoSubsystem.h"
@@ -83,6 +84,16 @@ private:
     double m_last = 0.0;
 };
 
+// SIGINT or SIGTERM ended the render: says where, answers the shell's code for that signal.
+int ReportStopped(const std::string& where)
+{
+    const int signal = GetStopSignal() ? GetStopSignal() : SIGINT;
+    std::fprintf(stderr, "%s: stopped by %s%s%s\n", kProgram,
+                 signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : "a signal",
+                 where.empty() ? "" : " ", where.c_str());
+    return 128 + signal;
+}
+
 struct Statistics
 {
     double mean, p50, p99, max;
@@ -108,6 +119,8 @@ Statistics Summarize(std::vector<double> values)
 RenderApp::RenderApp(ArgumentList* arguments, const RenderOptions& options)
     : IntroInvitApp(arguments), m_options(options)
 {
+    // Frames are not drawn in real time here: a slow frame is no error.
+    SetFrameScriptLimit(0.0);
 }
 
 bool RenderApp::RunLauncher()
@@ -255,13 +268,28 @@ int RenderApp::Render()
     m_nFrame = 0;
     if (!CatchUp(first, kDrawnCatchUpFrames))
         return kRenderScriptError;
+    if (IsStopRequested())
+        return ReportStopped(String::Format("in frame %lld, before --start", (long long)m_nFrame)
+                                 .GetBuffer());
 
     Progress progress(count);
     const double spanBegan = Now();
     for (m_nFrame = first; m_nFrame < end; ++m_nFrame)
     {
         const double t0 = Now();
-        RunFrame();
+        // A frame cut short by a stop is not written: every file written is a whole frame.
+        if (!IsStopRequested())
+            RunFrame();
+        if (IsStopRequested())
+        {
+            progress.Done();
+            return ReportStopped(
+                String::Format("in frame %lld%s", (long long)m_nFrame,
+                               png     ? "; the frames before it are written"
+                               : video ? "; the unfinished video is removed"
+                                       : "")
+                    .GetBuffer());
+        }
         if (!m_scriptError.empty())
             return kRenderScriptError;
         if (bench)
@@ -351,7 +379,8 @@ bool RenderApp::CatchUp(Int64 end, Int64 drawn)
                 RunFrame();
                 OnFrameDone(frame);
             },
-            [this] { return !m_scriptError.empty(); });
+            // SIGINT or SIGTERM: the caller sees the stop request.
+            [this] { return !m_scriptError.empty() || IsStopRequested(); });
     }
     catch (...)
     {
@@ -463,7 +492,9 @@ int RunRender(const RenderOptions& given, RenderAppMaker make)
                 return kRenderFailed;
             }
             int code = kRenderScriptError;
-            if (!app.IsScriptFailed())
+            if (IsStopRequested())
+                code = ReportStopped("while loading");
+            else if (!app.IsScriptFailed())
                 code = app.Render();
             if (code == kRenderScriptError)
                 std::fprintf(stderr, "%s: %s\n", kProgram, app.GetScriptError().c_str());
@@ -478,6 +509,10 @@ int RunRender(const RenderOptions& given, RenderAppMaker make)
     }
     catch (const Exception& e)
     {
+        // A stop makes its own errors (a script call cut short, ffmpeg ended by the same
+        // Ctrl+C): the stop is what happened.
+        if (IsStopRequested())
+            return ReportStopped("");
         std::fprintf(stderr, "%s: %s\n", kProgram, e.GetMessage().GetBuffer());
         if (!place.empty())
             std::fprintf(stderr, "%s: %s\n", kProgram, place.c_str());

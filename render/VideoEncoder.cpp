@@ -60,7 +60,14 @@ VideoEncoder::VideoEncoder(const VideoSettings& settings)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-    const int error = posix_spawnp(&m_pid, "ffmpeg", &actions, nullptr, argv.data(), environ);
+    // A group of its own: Ctrl+C in the terminal reaches the tool, which decides what becomes
+    // of the video, instead of ffmpeg too.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    const int error = posix_spawnp(&m_pid, "ffmpeg", &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[0]);
     if (error != 0)

@@ -1,6 +1,7 @@
 #include "script/ScriptHost.h"
 
 #include "core/Exception.h"
+#include "core/StopRequest.h"
 #include "script/ScriptBoundary.h"
 #include "script/ScriptObject.h"
 
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <climits>
+#include <cstring>
 
 namespace
 {
@@ -17,11 +19,33 @@ char g_carriedMarker;
 
 void PushMarker(lua_State* L) { lua_pushlightuserdata(L, &g_carriedMarker); }
 
+// xpcall's message handler as the script gave it (upvalue 1), skipped for a carried exception:
+// the carried error is no script error to handle, and one raised by the interruption hook would
+// run the handler with hooks off, where an endless handler could never be stopped.
+int GuardedMessageHandler(lua_State* L)
+{
+    auto* host = static_cast<ScriptHost*>(lua_touserdata(L, lua_upvalueindex(2)));
+    if (host->HasPendingException())
+        return lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
 // pcall, xpcall and coroutine.resume as scripts see them: the library function (upvalue 1)
 // runs as usual, but a carried engine exception is raised again instead of being returned
-// as a caught error, so it always reaches the host.
+// as a caught error, so it always reaches the host. Upvalue 3 is true for xpcall, whose
+// handler is guarded.
 int CarryingProtectedCall(lua_State* L)
 {
+    if (lua_toboolean(L, lua_upvalueindex(3)) && lua_gettop(L) >= 2)
+    {
+        lua_pushvalue(L, 2);
+        lua_pushvalue(L, lua_upvalueindex(2));
+        lua_pushcclosure(L, GuardedMessageHandler, 2);
+        lua_replace(L, 2);
+    }
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
     lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
@@ -44,7 +68,8 @@ void WrapProtectedCall(lua_State* L, ScriptHost* host, int table, const char* na
         return;
     }
     lua_pushlightuserdata(L, host);
-    lua_pushcclosure(L, CarryingProtectedCall, 2);
+    lua_pushboolean(L, std::strcmp(name, "xpcall") == 0);
+    lua_pushcclosure(L, CarryingProtectedCall, 3);
     lua_setfield(L, table, name);
 }
 
@@ -62,6 +87,10 @@ int RunOpen(lua_State* L)
         return 0;
     });
 }
+
+// Lua instructions between two looks of the interruption hook: a few microseconds of script.
+const int kHookInstructions = 1000;
+const std::chrono::milliseconds kPollInterval(50);
 
 [[noreturn]] void ThrowVerif(const char* test)
 {
@@ -92,6 +121,9 @@ ScriptHost::ScriptHost(OpenFunction open) : m_pState(luaL_newstate()), m_pActive
             throw RunTimeException("Could not open the script libraries: " + message);
         }
     }
+
+    // Coroutines made later inherit the hook of the thread that makes them.
+    lua_sethook(m_pState, InterruptHook, LUA_MASKCOUNT, kHookInstructions);
 
     WrapProtectedCall(m_pState, this, LUA_GLOBALSINDEX, "pcall");
     WrapProtectedCall(m_pState, this, LUA_GLOBALSINDEX, "xpcall");
@@ -139,6 +171,7 @@ void* ScriptHost::GetUserdata(int nIndex) const
 
 int ScriptHost::RunFile(const char* path)
 {
+    CallScope scope(*this);
     int status = luaL_loadfile(m_pState, path);
     if (status != 0)
         return status;
@@ -147,6 +180,7 @@ int ScriptHost::RunFile(const char* path)
 
 int ScriptHost::RunString(const char* chunk, const char* name)
 {
+    CallScope scope(*this);
     int status = luaL_loadbuffer(m_pState, chunk, String::GetLength(chunk), name);
     if (status != 0)
         return status;
@@ -155,6 +189,7 @@ int ScriptHost::RunString(const char* chunk, const char* name)
 
 int ScriptHost::Call(int nArguments, int nResults)
 {
+    CallScope scope(*this);
     int status = lua_pcall(m_pState, nArguments, nResults, 0);
     RethrowPending();
     return status;
@@ -162,9 +197,82 @@ int ScriptHost::Call(int nArguments, int nResults)
 
 int ScriptHost::Resume(int nArguments)
 {
+    CallScope scope(*this);
     int status = lua_resume(m_pState, nArguments);
     RethrowPending();
     return status;
+}
+
+void ScriptHost::SetInterruptPoll(InterruptPoll poll, void* data)
+{
+    m_poll = poll;
+    m_pPollData = data;
+    m_nextPoll = Clock::now() + kPollInterval;
+}
+
+void ScriptHost::SetTimeLimit(double seconds)
+{
+    m_timeLimit = seconds > 0.0 ? seconds : 0.0;
+}
+
+ScriptHost::CallScope::CallScope(ScriptHost& host) : m_host(host)
+{
+    if (m_host.m_nCallDepth++ > 0)
+        return;
+    m_host.m_interruption = Interruption::None;
+    m_host.m_bTimed = m_host.m_timeLimit > 0.0;
+    if (m_host.m_bTimed)
+        m_host.m_deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                               std::chrono::duration<double>(m_host.m_timeLimit));
+}
+
+ScriptHost::CallScope::~CallScope()
+{
+    if (--m_host.m_nCallDepth > 0)
+        return;
+    m_host.m_interruption = Interruption::None;
+    m_host.m_bTimed = false;
+}
+
+void ScriptHost::InterruptHook(lua_State* L, lua_Debug*)
+{
+    if (ScriptHost* host = FromState(L))
+        host->CheckInterruption(L);
+}
+
+void ScriptHost::CheckInterruption(lua_State* L)
+{
+    if (m_interruption == Interruption::None)
+    {
+        if (IsStopRequested())
+            m_interruption = Interruption::Stop;
+        else if (m_bTimed || m_poll)
+        {
+            const Clock::time_point now = Clock::now();
+            if (m_bTimed && now >= m_deadline)
+                m_interruption = Interruption::TimeLimit;
+            else if (m_poll && now >= m_nextPoll)
+            {
+                m_nextPoll = now + kPollInterval;
+                if (m_poll(m_pPollData))
+                    m_interruption = Interruption::Stop;
+            }
+        }
+        if (m_interruption == Interruption::None)
+            return;
+    }
+    // Raised again at every look until the outermost call returns: a script that caught it
+    // somewhere the carrying cannot reach (an error handler) still cannot go on.
+    if (!m_pending)
+    {
+        if (m_interruption == Interruption::Stop)
+            m_pending = std::make_exception_ptr(ScriptStoppedException());
+        else
+            m_pending = std::make_exception_ptr(ScriptTimeLimitException(String::Format(
+                "the script ran longer than %g s in one call (endless loop?)", m_timeLimit)));
+    }
+    PushMarker(L);
+    lua_error(L);
 }
 
 ScriptHost* ScriptHost::FromState(lua_State* L)

@@ -5,9 +5,27 @@
 // ends the program through the top-level handler with its own message.
 #pragma once
 
+#include "core/Exception.h"
+
+#include <chrono>
 #include <exception>
 
 struct lua_State;
+struct lua_Debug;
+
+// A script call ended by a request to stop (SIGINT, SIGTERM, Escape, the window's close).
+class ScriptStoppedException : public RunTimeException
+{
+public:
+    ScriptStoppedException() : RunTimeException("the script was stopped") {}
+};
+
+// A script call that ran longer than its host's time limit: a script error.
+class ScriptTimeLimitException : public RunTimeException
+{
+public:
+    explicit ScriptTimeLimitException(const String& message) : RunTimeException(message) {}
+};
 
 class ScriptHost
 {
@@ -47,6 +65,21 @@ public:
     // lua_resume on the state; rethrows a carried engine exception.
     int Resume(int nArguments);
 
+    // Interruption. A count hook watches the Lua code running in the state (coroutines
+    // included): it ends the running call with ScriptStoppedException once the process's stop
+    // request is made (core/StopRequest.h) or the poll answers true, and with
+    // ScriptTimeLimitException once the outermost call made through the host (Call, Resume,
+    // RunFile, RunString) has run longer than the time limit. Both are carried out like engine
+    // exceptions, so no pcall in the script can swallow them, and the interruption holds until
+    // that outermost call has returned. Time spent inside one C function (a long engine call)
+    // is not cut short: the hook looks again as soon as Lua code runs.
+    typedef bool (*InterruptPoll)(void* data);
+    // Asked from the hook on the thread running the script, at most every 50 ms of it: true
+    // stops the call. Null: none.
+    void SetInterruptPoll(InterruptPoll poll, void* data);
+    // Seconds a call made through the host may run; 0 (the default): no limit.
+    void SetTimeLimit(double seconds);
+
     // The host that owns the state (or a thread of it); null for a state made elsewhere, such
     // as a plain interpreter that loaded the module.
     static ScriptHost* FromState(lua_State* L);
@@ -82,8 +115,41 @@ public:
     void RethrowPending();
 
 private:
+    typedef std::chrono::steady_clock Clock;
+    enum class Interruption
+    {
+        None,
+        Stop,
+        TimeLimit
+    };
+    // Counts the host's nested calls: the outermost one starts the time limit and ends the
+    // interruption.
+    class CallScope
+    {
+    public:
+        explicit CallScope(ScriptHost& host);
+        ~CallScope();
+        CallScope(const CallScope&) = delete;
+        CallScope& operator=(const CallScope&) = delete;
+
+    private:
+        ScriptHost& m_host;
+    };
+    static void InterruptHook(lua_State* L, lua_Debug* debug);
+    // Raises the interruption in L when there is one to raise.
+    void CheckInterruption(lua_State* L);
+
     lua_State* m_pState;
     // The stack the accessors read: the main state unless a coroutine's call is running.
     lua_State* m_pActive;
     std::exception_ptr m_pending;
+
+    InterruptPoll m_poll = nullptr;
+    void* m_pPollData = nullptr;
+    Clock::time_point m_nextPoll;
+    double m_timeLimit = 0.0;
+    Clock::time_point m_deadline;
+    bool m_bTimed = false; // a call with a deadline is running
+    int m_nCallDepth = 0;
+    Interruption m_interruption = Interruption::None;
 };

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -279,6 +281,72 @@ TEST_F(IntroProgram, AScriptThatFailsOrHasNoFrameLeavesTheBackground)
                                             {{795, 595}, kEarlyGrey}}, frame));
         EXPECT_EQ(EscapeDemo(*intro, window), 1);
     }
+}
+
+// A script that never returns, while loading or in a frame (a pcall around the loop changes
+// nothing), still ends on Escape and on SIGTERM as the frame loop does: exit 1. The request is
+// made once the script says it is stuck; the time to the exit is printed.
+TEST_F(IntroProgram, AnEndlessScriptEndsOnEscapeAndOnSigterm)
+{
+    const char* endlessLoading = "print('stuck') io.stdout:flush()\nwhile true do end\n";
+    const char* endlessFrame = "function frame(context)\n"
+                               "  print('stuck') io.stdout:flush()\n"
+                               "  while true do pcall(function() while true do end end) end\n"
+                               "end\n";
+    const struct
+    {
+        const char* what;
+        const char* script;
+        bool escape; // else SIGTERM
+    } cases[] = {
+        {"endless loading chunk, Escape", endlessLoading, true},
+        {"endless loading chunk, SIGTERM", endlessLoading, false},
+        {"endless frame, Escape", endlessFrame, true},
+        {"endless frame, SIGTERM", endlessFrame, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        UseScript(c.script);
+        auto intro = Start();
+        const unsigned long window = StartDemo(*intro);
+        ASSERT_NE(window, 0u);
+        ASSERT_TRUE(intro->WaitForLine("stuck", 60000));
+        const auto asked = std::chrono::steady_clock::now();
+        int code = -1000;
+        if (c.escape)
+            code = EscapeDemo(*intro, window);
+        else
+        {
+            intro->Signal(SIGTERM);
+            code = intro->Wait(30000);
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+        EXPECT_EQ(code, 1);
+        std::printf("%s: ended %.3f s after the request\n", c.what, seconds);
+    }
+}
+
+// A frame whose script runs past the limit is a script error: the frames go on with the
+// background alone, and Escape ends the program.
+TEST_F(IntroProgram, AFrameRunningPastTheLimitLeavesTheBackground)
+{
+    UseScript("local white = EffectFactory():create('ColorLayer')\n"
+              "local frames = 0\n"
+              "function frame(context)\n"
+              "  frames = frames + 1\n"
+              "  white:display(context)\n"
+              "  if frames == 20 then while true do end end\n"
+              "end\n");
+    auto intro = Start();
+    const unsigned long window = StartDemo(*intro);
+    ASSERT_NE(window, 0u);
+    Screenshot frame;
+    EXPECT_TRUE(WaitForPicture(window, {{{400, 300}, 0xFFFFFF}}, frame)) << "no white frame";
+    EXPECT_TRUE(WaitForPicture(window, {{{5, 5}, kEarlyGrey}, {{400, 300}, kEarlyGrey}}, frame))
+        << "centre " << std::hex << frame.At(400, 300);
+    EXPECT_EQ(EscapeDemo(*intro, window), 1);
 }
 
 // The script paints the frame white exactly when the context says edit mode is off, and prints

@@ -9,6 +9,8 @@
 #include "support/PngImage.h"
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -275,6 +277,65 @@ TEST(RenderTool, CatchingUpToTheStartTakesNoMoreMemoryThanDrawingFromZero)
     EXPECT_LE(double(caughtUp.peakKilobytes), 1.1 * double(fromZero.peakKilobytes))
         << "--start 4: " << caughtUp.peakKilobytes << " KB, from 0: " << fromZero.peakKilobytes
         << " KB";
+}
+
+// SIGINT ends the render between two frames or inside a script that never returns (a frame or
+// the loading chunk, with or without a pcall around the loop): exit 130, every PNG written
+// whole. The stop is asked once the script says it is running; the time to the exit is printed.
+TEST(RenderTool, SigintEndsTheRenderCleanlyEvenInsideAnEndlessScript)
+{
+    const std::string scratch = Scratch();
+    const struct
+    {
+        const char* what;
+        const char* script;
+        bool framesWritten; // frames were written before the stop
+    } cases[] = {
+        {"a render on its way",
+         "local fill = EffectFactory():create('ColorLayer')\n"
+         "function frame(context)\n"
+         "  if context:getElapsedSamples() == 44100 then print('running') io.stdout:flush() end\n"
+         "  fill:display(context, LuaWrapper.Vector3Df(1, 0, 0))\n"
+         "end\n",
+         true},
+        {"an endless frame",
+         "function frame(context)\n"
+         "  if context:getElapsedSamples() >= 44100 then\n"
+         "    print('running') io.stdout:flush()\n"
+         "    while true do pcall(function() while true do end end) end\n"
+         "  end\n"
+         "end\n",
+         true},
+        {"an endless loading chunk", "print('running') io.stdout:flush()\nwhile true do end\n",
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string folder = scratch + "/" + std::to_string(&c - cases) + "-frames";
+        WriteBytes(scratch + "/stop.lua", c.script);
+        ChildProcess render(BinaryPath("corvalis-render"),
+                            {"--data", CORVALIS_BINARY_DIR, "--size", "64x48", "--script",
+                             scratch + "/stop.lua", "--frames", folder},
+                            {"DISPLAY="});
+        ASSERT_TRUE(render.WaitForLine("running", 120000));
+        const auto asked = std::chrono::steady_clock::now();
+        render.Signal(SIGINT);
+        const int code = render.Wait(30000);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+        EXPECT_EQ(code & 0xff, 130); // exit statuses come back as signed bytes
+        std::printf("%s: ended %.3f s after SIGINT\n", c.what, seconds);
+        const std::vector<std::string> files =
+            fs::is_directory(folder) ? Listing(folder) : std::vector<std::string>{};
+        EXPECT_EQ(!files.empty(), c.framesWritten) << files.size();
+        for (const std::string& name : files)
+        {
+            const RgbImage image = ReadRgbPng(folder + "/" + name);
+            EXPECT_EQ(image.width, 64u) << name;
+            EXPECT_EQ(image.height, 48u) << name;
+        }
+    }
 }
 
 TEST(RenderTool, VideoHasPictureAndSoundOfTheSpansLength)

@@ -1,10 +1,12 @@
 // The host's accessors and the way engine exceptions cross the interpreter.
+#include "core/StopRequest.h"
 #include "script/ScriptBoundary.h"
 #include "script/ScriptHost.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <functional>
 #include <string>
 
 namespace
@@ -72,6 +74,43 @@ TEST_F(HostFixture, EngineExceptionEndsTheScriptWhateverWrapsTheCall)
         EXPECT_TRUE(lua_isnil(L, -1)) << chunk << ": the script went on after the error";
         lua_pop(L, 1);
     }
+}
+
+// Endless scripts end on the time limit, on the process's stop request and on the poll, however
+// they try to catch the error; after the call, the host runs scripts again.
+TEST_F(HostFixture, EndlessScriptsAreInterruptedWhateverWrapsTheLoop)
+{
+    const char* chunks[] = {
+        "while true do end",
+        "while true do pcall(function() while true do end end) end",
+        "xpcall(function() while true do end end, function(m) while true do end end)",
+        "local co = coroutine.create(function() while true do end end)\n"
+        "while true do coroutine.resume(co) end",
+    };
+    static bool s_bPollStops = false;
+    host.SetInterruptPoll([](void*) { return s_bPollStops; }, nullptr);
+    const struct
+    {
+        const char* by;
+        std::function<void()> arrange, reset;
+        std::string message;
+    } ways[] = {
+        {"time limit", [&] { host.SetTimeLimit(0.2); }, [&] { host.SetTimeLimit(0); },
+         "the script ran longer than 0.2 s in one call (endless loop?)"},
+        {"stop request", [] { RequestStop(); }, [] { ClearStopRequest(); },
+         "the script was stopped"},
+        {"poll", [] { s_bPollStops = true; }, [] { s_bPollStops = false; },
+         "the script was stopped"},
+    };
+    for (const auto& way : ways)
+        for (const char* chunk : chunks)
+        {
+            way.arrange();
+            EXPECT_EQ(RunExpectingEngineError(chunk), way.message) << way.by << ": " << chunk;
+            way.reset();
+            EXPECT_EQ(host.RunString("done = 1", "test"), 0) << way.by << ": " << chunk;
+        }
+    host.SetInterruptPoll(nullptr, nullptr);
 }
 
 TEST_F(HostFixture, ScriptErrorsStayOrdinary)

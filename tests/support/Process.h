@@ -177,6 +177,13 @@ public:
     // Every complete line read so far.
     const std::vector<std::string>& GetLines() const { return m_lines; }
 
+    // Sends a signal to the program while it runs.
+    void Signal(int signal)
+    {
+        if (m_pid > 0 && !m_bReaped)
+            kill(m_pid, signal);
+    }
+
 private:
     static int MillisecondsUntil(std::chrono::steady_clock::time_point deadline)
     {
