@@ -238,8 +238,10 @@ bool IntroInvitApp::ReloadScript()
 
     m_pScriptHost = new ScriptHost(OpenDemoLibraries);
     m_pScriptState = m_pScriptHost->GetState();
+    m_pScriptHost->SetInterruptPoll(&IntroInvitApp::PollQuit, this);
     RegisterDemoClasses(m_pScriptState);
     const bool loaded = RunDemoScript(*m_pScriptHost) == 0;
+    m_pScriptHost->SetTimeLimit(m_frameScriptSeconds);
     lua_settop(m_pScriptState, 0);
     m_bScriptFailed = !loaded;
     return loaded;
