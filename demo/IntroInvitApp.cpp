@@ -8,6 +8,7 @@
 #include "display/DisplayContext.h"
 #include "display/DisplayContextLock.h"
 #include "effects/GLState.h"
+#include "effects/GrappeEffect.h"
 #include "files/Directory.h"
 #include "resources/ResourceManager.h"
 #include "resources/ShaderLoader.h"
@@ -23,6 +24,7 @@
 #include <lua.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -235,6 +237,10 @@ bool IntroInvitApp::ReloadScript()
     EffectFactory::DeleteCreatedEffects();
     ResourceManager::Instance().Clear();
     OpenResources();
+    // The random sequences a new process starts with: the clusters' own and the C library's
+    // (Lua's math.random).
+    RestartClusterRandom();
+    std::srand(1);
 
     m_pScriptHost = new ScriptHost(OpenDemoLibraries);
     m_pScriptState = m_pScriptHost->GetState();

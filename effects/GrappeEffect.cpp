@@ -6,10 +6,20 @@
 
 #include <cmath>
 
+namespace
+{
+const Int32U kClusterSeed = 5489u;
+} // namespace
+
 MersenneTwister& ClusterRandom()
 {
-    static MersenneTwister random(5489u);
+    static MersenneTwister random(kClusterSeed);
     return random;
+}
+
+void RestartClusterRandom()
+{
+    ClusterRandom() = MersenneTwister(kClusterSeed);
 }
 
 GrappeEffect::GrappeEffect()

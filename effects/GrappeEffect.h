@@ -11,6 +11,8 @@
 // The random source of the cluster effects: seeded with 5489 on first use and never again,
 // so their sequences of shapes repeat from run to run.
 MersenneTwister& ClusterRandom();
+// Back to the sequence a new process starts with (a script started again from nothing).
+void RestartClusterRandom();
 
 class GrappeEffect : public Effect
 {

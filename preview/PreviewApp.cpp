@@ -224,12 +224,16 @@ void PreviewApp::ShowFrame(Int64 f, Int64 drawn)
                 return;
             }
         }
+        if (m_error.empty())
+            m_nResumeFrame = f;
         m_nShown = std::max<Int64>(GetFrameNumber() - 1, 0);
         ShowError(GetScriptError());
     }
     catch (const Exception& e)
     {
         ResetGLAfterError();
+        if (m_error.empty())
+            m_nResumeFrame = f;
         m_nShown = std::max<Int64>(GetFrameNumber() - 1, 0);
         std::string text = std::string("engine error: ") + e.GetMessage().GetBuffer();
         if (!GetEngineErrorPlace().empty())
@@ -276,6 +280,8 @@ void PreviewApp::Seek(Int64 t, const char* reason)
             restartMs = Milliseconds(Clock::now() - restartBegan);
             if (!loaded)
             {
+                if (m_error.empty())
+                    m_nResumeFrame = f;
                 ShowError(GetScriptError());
                 return;
             }
@@ -283,6 +289,8 @@ void PreviewApp::Seek(Int64 t, const char* reason)
         catch (const Exception& e)
         {
             ResetGLAfterError();
+            if (m_error.empty())
+                m_nResumeFrame = f;
             std::string text = std::string("engine error: ") + e.GetMessage().GetBuffer();
             if (!GetEngineErrorPlace().empty())
                 text += "\n" + GetEngineErrorPlace();
@@ -323,8 +331,9 @@ void PreviewApp::Reload(const std::string& what)
             return;
         }
     }
-    // The same time again, from a fresh script: a time not ahead of the frame always reloads.
-    const Int64 t = std::max<Int64>(m_nShown, 0);
+    // The same time again, from a fresh script (a time not ahead of the frame always starts it
+    // afresh); after an error, the time the user was at.
+    const Int64 t = m_error.empty() ? std::max<Int64>(m_nShown, 0) : m_nResumeFrame;
     const bool wasError = !m_error.empty();
     Seek(SampleOfFrame(t, kFps), "reload");
     if (m_error.empty())
@@ -597,7 +606,7 @@ void PreviewApp::DrawError()
     char footer[256];
     std::snprintf(footer, sizeof footer,
                   "Watching the files: save (or press F5) to reload and go on at %.3f s",
-                  Seconds(ShownSample()));
+                  Seconds(SampleOfFrame(m_nResumeFrame, kFps)));
     m_text->Text(margin, height - margin - lineHeight, footer, 0.6f, 0.85f, 1.0f, columns);
     m_text->End();
     CopyScene();
@@ -692,7 +701,14 @@ int PreviewApp::RunPreview()
         const std::vector<FileWatcher::Change>& changes = m_watcher->Poll();
         if (!changes.empty())
         {
+            // Named by a file still there (a save by rename also reports its temporary file).
             std::string what = changes.front().path;
+            for (const FileWatcher::Change& change : changes)
+                if (fs::exists(change.path))
+                {
+                    what = change.path;
+                    break;
+                }
             if (changes.size() > 1)
                 what += " and " + std::to_string(changes.size() - 1) + " more";
             Reload(what);

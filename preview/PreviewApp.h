@@ -97,6 +97,7 @@ private:
     Int64 m_nLoopStart = 0, m_nLoopEnd = 0;
 
     std::string m_error; // shown instead of the picture while not empty
+    Int64 m_nResumeFrame = 0; // where the user was when the error came: a fix goes on there
     unsigned m_nSceneTexture = 0;
     std::unique_ptr<PngWriter> m_png;
     std::vector<unsigned char> m_pixels;

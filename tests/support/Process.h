@@ -152,6 +152,22 @@ public:
         }
     }
 
+    // Reads output until a line starting with `prefix` arrives that no earlier call returned;
+    // that line, or "" on timeout or end of output.
+    std::string WaitForLineStarting(const std::string& prefix, int milliseconds)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        for (;;)
+        {
+            TakeLines(nullptr);
+            for (; m_nScanned < m_lines.size(); ++m_nScanned)
+                if (m_lines[m_nScanned].compare(0, prefix.size(), prefix) == 0)
+                    return m_lines[m_nScanned++];
+            if (!ReadSome(MillisecondsUntil(deadline)))
+                return "";
+        }
+    }
+
     // Waits for the exit and returns the exit status as a signed byte, or -1000 when the program
     // has not ended in time (it keeps running; the destructor kills it).
     int Wait(int milliseconds)
@@ -223,6 +239,7 @@ private:
     pid_t m_pid = -1;
     int m_out = -1;
     bool m_bReaped = false;
+    size_t m_nScanned = 0; // lines WaitForLineStarting has looked at
     std::string m_buffer;
     std::vector<std::string> m_lines;
 };
