@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -406,7 +407,7 @@ TEST(PreviewProgram, FrameAfterASeekIsTheRenderToolsFrame)
 }
 
 // After a seek, the sound written to the device starts at the picture's time: on SDL's disk
-// output the samples after the pause's silence are the soundtrack's from the seek's sample on.
+// output the soundtrack resumes at the seek's sample (found sample for sample in the output).
 TEST(PreviewProgram, MusicAfterASeekStartsAtThePicturesTime)
 {
     const std::string scratch = Scratch("music");
@@ -428,17 +429,6 @@ TEST(PreviewProgram, MusicAfterASeekStartsAtThePicturesTime)
 
     std::vector<int16_t> out(fs::file_size(sound) / 2);
     std::ifstream(sound, std::ios::binary).read(reinterpret_cast<char*>(out.data()), out.size() * 2);
-    // The last silence of 10 ms or more is the pause around the seek.
-    size_t after = 0, run = 0;
-    for (size_t frame = 0; frame * 2 + 1 < out.size(); ++frame)
-    {
-        const bool zero = out[frame * 2] == 0 && out[frame * 2 + 1] == 0;
-        run = zero ? run + 1 : 0;
-        if (run >= 441)
-            after = frame + 1;
-    }
-    ASSERT_GT(after, 0u);
-    ASSERT_LT(after * 2 + 2048 * 2, out.size()) << "too little sound after the seek";
 
     // The soundtrack decoded as the engine decodes it.
     mpg123_init();
@@ -464,17 +454,20 @@ TEST(PreviewProgram, MusicAfterASeekStartsAtThePicturesTime)
     mpg123_delete(decoder);
     ASSERT_EQ(done, reference.size() * 2);
 
-    // Where in the soundtrack the sound after the silence comes from, sample for sample.
-    long long found = -1;
-    const size_t span = 1024 * 2;
-    for (size_t offset = 0; offset + span <= reference.size(); offset += 2)
-        if (std::equal(out.begin() + long(after * 2), out.begin() + long(after * 2 + span),
-                       reference.begin() + long(offset)))
-        {
-            found = from + (long long)(offset / 2);
-            break;
-        }
-    ASSERT_NE(found, -1) << "the sound after the seek is not the soundtrack near " << target;
+    // A piece of the soundtrack a little after the target is in the output, sample for sample;
+    // going back from there while the output still follows the soundtrack finds where the
+    // sound after the seek began.
+    const size_t probe = size_t(44100 + 1470) * 2, block = 256 * 2;
+    auto it = std::search(out.begin(), out.end(), reference.begin() + long(probe),
+                          reference.begin() + long(probe + block));
+    ASSERT_NE(it, out.end()) << "the soundtrack after " << target << " never played";
+    size_t o = size_t(it - out.begin()), r = probe;
+    while (o >= 2 && r >= 2 && out[o - 2] == reference[r - 2] && out[o - 1] == reference[r - 1])
+    {
+        o -= 2;
+        r -= 2;
+    }
+    const long long found = from + (long long)(r / 2);
     EXPECT_LE(std::llabs(found - target), 735) << found << " for a seek to " << target;
     std::printf("seek to %lld samples: the sound after it starts at %lld (%+lld samples)\n", target,
                 found, found - target);
