@@ -5,6 +5,7 @@
 #include "application/Version.h"
 #include "demo/DemoScripting.h"
 #include "demo/LauncherDialog.h"
+#include "demo/ShowClock.h"
 #include "display/DisplayContext.h"
 #include "display/DisplayContextLock.h"
 #include "effects/GLState.h"
@@ -300,7 +301,8 @@ IntroInvitApp::FrameTime IntroInvitApp::GetFrameTime()
 Int32U IntroInvitApp::GetSamples()
 {
     if (m_bMusicEnabled && m_pMusic)
-        return m_pMusic->GetPosition();
+        return m_showClock.Update(m_pMusic->GetPosition(), m_pMusic->GetLength(),
+                                  m_pMusic->IsPlaying(), GetTimer().GetElapsedTime().GetValue());
     return SamplesFromMicroseconds(GetTimer().GetElapsedTime().GetValue());
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "application/EngineApplication.h"
+#include "demo/ShowClock.h"
 #include "display/PixelFormat.h"
 #include "display/WindowConfiguration.h"
 
@@ -43,7 +44,8 @@ public:
     void GetContextSettings(ContextSettings& settings) override;
     void GetPixelFormatConfiguration(PixelFormatConfiguration& configuration) override;
 
-    // Demo time in samples: the music's position, or the virtual timer at 44 400 per second.
+    // Demo time in samples: the music's position, or the virtual timer at 44 400 per second; a
+    // music that ends or stalls short of the stop hands over to the timer (ShowClock).
     Int32U GetSamples();
     ScriptHost* GetScriptHost() const { return m_pScriptHost; }
 
@@ -103,6 +105,7 @@ private:
     void OpenResources();
 
     Music* m_pMusic = nullptr;
+    ShowClock m_showClock;
     DemoContext* m_pContext = nullptr;
     ScriptHost* m_pScriptHost = nullptr;
     lua_State* m_pScriptState = nullptr;

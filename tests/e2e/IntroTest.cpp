@@ -389,34 +389,51 @@ TEST_F(IntroProgram, WithoutAMusicFileTheDemoRunsOnTheTimer)
 }
 
 // A track longer than the show, played by SDL's disk backend as fast as it can write: the
-// program ends by itself, with the last frame the first at or past 7 341 780 samples.
+// program ends by itself, with the last frame the first at or past 7 341 780 samples. The same
+// track cut three seconds before the stop (its tag still claims the whole length) ends the show
+// too: the timer takes over where the music stopped.
 TEST_F(IntroProgram, TheShowEndsByItselfAtItsLastSample)
 {
     const int rate = 44100, frames = 7341780 + rate;
-    WriteMp3(m_folder + "/data/tarnok-corvalis_art_party.mp3", std::vector<int16_t>(size_t(frames), 0),
-             rate, 1, 128);
+    const std::string track = m_folder + "/track.mp3";
+    WriteMp3(track, std::vector<int16_t>(size_t(frames), 0), rate, 1, 128);
     UseScript("function frame(context)\n"
               "  print('t ' .. context:getElapsedSamples() .. (context:isEditMode() and ' edit' or ''))\n"
               "end\n");
-    auto intro = Start({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIODELAY=0",
-                        "SDL_DISKAUDIOFILE=" + m_folder + "/out.raw"});
-    const unsigned long window = StartDemo(*intro);
-    ASSERT_NE(window, 0u);
-    const int code = intro->Wait(180000);
-    std::filesystem::remove(m_folder + "/out.raw");
-    ASSERT_EQ(code, 1) << "the show did not end by itself";
-    std::vector<long> times;
-    bool edit = true;
-    for (const std::string& line : intro->GetLines())
-        if (line.rfind("t ", 0) == 0)
-        {
-            times.push_back(std::atol(line.c_str() + 2));
-            edit = edit && line.find(" edit") != std::string::npos;
-        }
-    ASSERT_GE(times.size(), 2u);
-    EXPECT_GE(times.back(), 7341780);
-    EXPECT_LT(times[times.size() - 2], 7341780);
-    EXPECT_TRUE(edit) << "edit mode is on while the music plays";
+    const struct
+    {
+        const char* what;
+        int cutBeforeStop; // samples; 0 keeps the whole track
+    } cases[] = {{"whole track", 0}, {"track cut short", 3 * rate}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string music = m_folder + "/data/tarnok-corvalis_art_party.mp3";
+        std::filesystem::copy_file(track, music, std::filesystem::copy_options::overwrite_existing);
+        if (c.cutBeforeStop)
+            std::filesystem::resize_file(
+                music, std::uintmax_t(double(std::filesystem::file_size(music)) / frames *
+                                      (7341780 - c.cutBeforeStop)));
+        auto intro = Start({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIODELAY=0",
+                            "SDL_DISKAUDIOFILE=" + m_folder + "/out.raw"});
+        const unsigned long window = StartDemo(*intro);
+        ASSERT_NE(window, 0u);
+        const int code = intro->Wait(180000);
+        std::filesystem::remove(m_folder + "/out.raw");
+        ASSERT_EQ(code, 1) << "the show did not end by itself";
+        std::vector<long> times;
+        bool edit = true;
+        for (const std::string& line : intro->GetLines())
+            if (line.rfind("t ", 0) == 0)
+            {
+                times.push_back(std::atol(line.c_str() + 2));
+                edit = edit && line.find(" edit") != std::string::npos;
+            }
+        ASSERT_GE(times.size(), 2u);
+        EXPECT_GE(times.back(), 7341780);
+        EXPECT_LT(times[times.size() - 2], 7341780);
+        EXPECT_TRUE(edit) << "edit mode is on while the music plays";
+    }
 }
 
 } // namespace

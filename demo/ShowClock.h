@@ -1,0 +1,30 @@
+// The show's time in samples while music is on: the music's play position while it leads, then
+// the virtual timer for good once the music can no longer reach the show's stop. The music
+// hands over when its stream ended short of the stop (a cut or damaged file) or when its
+// position has stood still for a second of timer time while it should play (a stalled device, a
+// stream that cannot be decoded further). From then on the time goes on from the last position
+// the music reached, at the timer's pace, so the show always reaches its stop and ends.
+#pragma once
+
+#include "core/Types.h"
+
+class ShowClock
+{
+public:
+    // Timer time without the music advancing before it hands over.
+    static const Int64U kStallMicroseconds = 1000000;
+
+    // The time to show now: position and length (0: unknown) of the music at this moment,
+    // whether it is meant to play (a paused music stands still on purpose), and the virtual
+    // timer's elapsed time (microseconds).
+    Int32U Update(Int32U musicPosition, Int32U musicLength, bool playing,
+                  Int64U timerMicroseconds);
+    // The timer leads (the music handed over).
+    bool IsOnTimer() const { return m_bOnTimer; }
+
+private:
+    bool m_bOnTimer = false;
+    bool m_bSeen = false;
+    Int32U m_nLastPosition = 0;   // the music's last position that was new
+    Int64U m_nLastAdvance = 0;    // timer time when it was reached
+};
