@@ -2,6 +2,7 @@
 // reload of the script and the content, errors on screen, an on-screen display (see -h).
 #include "preview/PreviewApp.h"
 #include "preview/PreviewOptions.h"
+#include "render/DamagedTextures.h"
 
 #include <cstdio>
 
@@ -20,5 +21,6 @@ int main(int argc, char** argv)
         std::fputs(GetPreviewHelp(), stdout);
         return 0;
     }
+    WarnAboutDamagedTextures("corvalis-preview");
     return RunPreviewProgram(options);
 }

@@ -10,6 +10,7 @@
 #include "display/Window.h"
 #include "effects/MovementIterator.h"
 #include "render/CatchUp.h"
+#include "render/DamagedTextures.h"
 #include "render/PngWriter.h"
 #include "render/ScriptErrors.h"
 #include "render/VideoEncoder.h"
@@ -467,6 +468,7 @@ int RunRender(const RenderOptions& given, RenderAppMaker make)
     RequestVideoDriver("offscreen");
     // Ribbons on random walks would otherwise differ from one render to the next.
     SeedRandomPathsRepeatably(true);
+    WarnAboutDamagedTextures(kProgram);
     PrepareProcess();
 
     std::string place; // where the script was when an engine error ended its call

@@ -14,6 +14,11 @@ class Texture;
 // rendering context current, like the rest of resource loading.
 typedef std::shared_ptr<Texture> (*TextureFactory)(DecodedImage& image);
 
+// Told of every PNG that gives a texture without pixels: the entry's path and why, as one line.
+// The authoring tools print a warning; the intro sets none and stays silent about it.
+typedef void (*DamagedTextureReport)(const char* path, const char* reason);
+void SetDamagedTextureReport(DamagedTextureReport report);
+
 class TextureLoader : public DataLoader
 {
 public:

@@ -16,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <type_traits>
+#include <zlib.h>
 
 namespace
 {
@@ -336,6 +337,75 @@ TEST(RenderTool, SigintEndsTheRenderCleanlyEvenInsideAnEndlessScript)
             EXPECT_EQ(image.height, 48u) << name;
         }
     }
+}
+
+// PNG bytes made by hand, so that any part can be damaged: a chunk with its length and CRC.
+std::string PngChunk(const char* type, const std::string& data)
+{
+    auto be32 = [](uLong v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    const std::string body = type + data;
+    return be32(data.size()) + body +
+           be32(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size())));
+}
+
+std::string HandMadePng(unsigned width, unsigned height, const std::string& idat)
+{
+    auto be32 = [](unsigned v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    return std::string("\x89PNG\r\n\x1a\n", 8) +
+           PngChunk("IHDR", be32(width) + be32(height) + std::string("\x08\x02\0\0\0", 5)) +
+           PngChunk("IDAT", idat) + PngChunk("IEND", "");
+}
+
+// Each damaged texture gets one warning naming its file and why; the render goes on.
+TEST(RenderTool, ADamagedTextureIsNamedInAWarning)
+{
+    const std::string scratch = Scratch();
+    std::string rows(2 * (1 + 2 * 3), '\x40');
+    rows[0] = rows[7] = 0; // filter bytes
+    std::string packed(compressBound(uLong(rows.size())), '\0');
+    uLongf packedSize = uLongf(packed.size());
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+             reinterpret_cast<const Bytef*>(rows.data()), uLong(rows.size()));
+    packed.resize(packedSize);
+    std::string noise(3000, '\0');
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 2654435761u) >> 13);
+
+    const std::string textures = scratch + "/content/textures";
+    WriteBytes(textures + "/fine.png", HandMadePng(2, 2, packed));
+    WriteBytes(textures + "/bad-idat.png", HandMadePng(2, 2, "not deflate data at all"));
+    WriteBytes(textures + "/huge.png", HandMadePng(1000000, 1000000, packed));
+    WriteBytes(textures + "/noise.png", noise);
+    fs::create_directories(scratch + "/data/data");
+    const ProcessResult pack = RunProcess(BinaryPath("corvalis-pack"),
+                                          {scratch + "/data/data/data.wdt", scratch + "/content"});
+    ASSERT_EQ(pack.exitCode, 0) << Describe(pack);
+    WriteBytes(scratch + "/scene.lua",
+               "local factory = EffectFactory()\n"
+               "for _, name in ipairs({'fine', 'bad-idat', 'huge', 'noise'}) do\n"
+               "  factory:create('Layer', 'textures/' .. name .. '.png')\n"
+               "end\n"
+               "function frame(context) end\n");
+
+    const ProcessResult r =
+        RunProcess(BinaryPath("corvalis-render"),
+                   {"--data", scratch + "/data", "--script", scratch + "/scene.lua", "--size",
+                    "64x48", "--end", "0.05", "--bench"},
+                   {"DISPLAY="});
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    size_t warnings = 0;
+    for (size_t at = 0; (at = r.err.find("warning: the texture ", at)) != std::string::npos; ++at)
+        ++warnings;
+    EXPECT_EQ(warnings, 3u) << r.err;
+    for (const char* name : {"textures/bad-idat.png cannot be used (libpng error: IDAT",
+                             "textures/huge.png cannot be used (libpng error: ",
+                             "textures/noise.png cannot be used (not a PNG file)"})
+        EXPECT_NE(r.err.find(name), std::string::npos) << name << "\n" << r.err;
+    EXPECT_EQ(r.err.find("fine.png"), std::string::npos) << r.err;
 }
 
 TEST(RenderTool, VideoHasPictureAndSoundOfTheSpansLength)
