@@ -4,8 +4,15 @@
 #include "effects/EffectArguments.h"
 #include "effects/GLState.h"
 
-GlowEffect::GlowEffect() : m_target(s_nSize, s_nSize, false, false)
+GlowEffect::GlowEffect()
+    : m_target(s_nSize, s_nSize, false, false), m_layers(s_nLayerSize, s_nLayerSize, true, false)
 {
+    // Stretched over the screen: its edges must not pick up the opposite side.
+    const Texture& layers = m_layers.GetTexture();
+    glBindTexture(layers.GetTarget(), layers.GetName());
+    glTexParameteri(layers.GetTarget(), GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(layers.GetTarget(), GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(layers.GetTarget(), 0);
 }
 
 GlowEffect::~GlowEffect() = default;
@@ -51,26 +58,50 @@ void GlowEffect::Disable()
 
 void GlowEffect::Draw(Int32 count, Float step, Float alpha)
 {
+    if (count > 0)
     {
+        // Where the halo goes in the end: the window or the target bound now, as it is.
+        GLint destination = 0, viewport[4];
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &destination);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+
         FullScreenScope fullScreen;
         BlendScope blend;
-        Texture& texture = m_target.GetTexture();
-        texture.Bind();
-        // Colour from the texture, alpha from the vertex colour.
-        TextureEnvScope decal(GL_DECAL);
-
-        glBegin(GL_QUADS);
-        Float a = alpha;
-        Float o = 0.0f;
-        for (Int32 i = 0; i < count; ++i)
+        glBindFramebuffer(GL_FRAMEBUFFER, m_layers.GetFramebuffer());
+        glViewport(0, 0, s_nLayerSize, s_nLayerSize);
         {
-            glColor4f(1.0f, 1.0f, 1.0f, a);
-            UnitQuadVertices(o, o, 1.0f - o, 1.0f - o);
-            a -= alpha / Float(count);
-            o += step;
+            Texture& texture = m_target.GetTexture();
+            texture.Bind();
+            // Colour from the texture, alpha from the vertex colour.
+            TextureEnvScope decal(GL_DECAL);
+            Float a = alpha;
+            Float o = 0.0f;
+            for (Int32 i = 0; i < count; ++i)
+            {
+                // The first copy covers the whole target and replaces what the last display
+                // left; each next one goes over it, colour premultiplied, coverage accumulated.
+                if (i < 2)
+                    glBlendFuncSeparate(GL_SRC_ALPHA, i == 0 ? GL_ZERO : GL_ONE_MINUS_SRC_ALPHA,
+                                        GL_ONE, i == 0 ? GL_ZERO : GL_ONE_MINUS_SRC_ALPHA);
+                glBegin(GL_QUADS);
+                glColor4f(1.0f, 1.0f, 1.0f, a);
+                UnitQuadVertices(o, o, 1.0f - o, 1.0f - o);
+                glEnd();
+                a -= alpha / Float(count);
+                o += step;
+            }
+            texture.Unbind();
         }
-        glEnd();
-        texture.Unbind();
+
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(destination));
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        Texture& layers = m_layers.GetTexture();
+        layers.Bind();
+        TextureEnvScope replace(GL_REPLACE);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        DrawTexturedUnitQuad(1.0f, 1.0f);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        layers.Unbind();
     }
     CheckOpenGLError();
 }

@@ -1,6 +1,8 @@
 // A radiant halo: the script draws the glowing parts into a small 128 × 128 target between
 // set("enable") and set("disable"); display lays that image over the screen many times, each
-// copy cropped further towards its centre and fainter, so it smears outwards.
+// copy cropped further towards its centre and fainter, so it smears outwards. The copies are
+// layered in a 512 × 512 target first and that goes over the screen once: on a large screen a
+// full-screen pass per copy would cost most of the frame, and the halo is soft anyway.
 #pragma once
 
 #include "core/Types.h"
@@ -11,6 +13,8 @@ class GlowEffect : public Effect
 {
 public:
     static const Int32 s_nSize = 128;
+    // Side of the target the copies are layered in.
+    static const Int32 s_nLayerSize = 512;
     // More copies than this would only cost time: they are cropped past the centre.
     static const Int32 s_nMaxCopies = 1024;
 
@@ -36,4 +40,7 @@ public:
 
 private:
     RenderTarget m_target;
+    // The copies, with premultiplied colour: one blend of it onto the screen gives what
+    // blending each copy there would.
+    RenderTarget m_layers;
 };

@@ -349,6 +349,9 @@ TEST_F(GlowTest, CopiesFadeFromTheGivenAlphaAndCropTowardsTheCentre)
         {"g:display(ctx, -4)", {40, 50, 60}, {40, 50, 60}},
         {"g:display(ctx, 1, 0.02, 1)", kWhite, kBlack},
         {"g:display(ctx, 1e300, 0)", kWhite, kBlack},
+        // Two uncropped copies at 0.5 and 0.25 over the background, as if each were blended
+        // onto it in turn (the copies are layered first: this checks the layering's alpha).
+        {"g:display(ctx, 2, 0, 0.5)", {174, 178, 182}, {15, 19, 23}},
     };
     for (const auto& c : cases)
     {
@@ -359,6 +362,20 @@ TEST_F(GlowTest, CopiesFadeFromTheGivenAlphaAndCropTowardsTheCentre)
         EXPECT_TRUE(Near(At(shown, 2, 2), c.corner, 2)) << c.call;
     }
     EXPECT_NE(ScriptError("g:display(ctx, 3, 'wide')").find("number expected"), std::string::npos);
+
+    // With a render target bound the halo lands there, over the target's viewport, and the
+    // target stays bound.
+    Run("r = f:create('OffscreenRender', 64, 64) ; r:action('enable', V3(0, 0, 1))");
+    Run("g:display(ctx, 1, 0.02, 1)");
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_NE(bound, 0);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 64);
+    Run("r:action('disable')");
+    const std::vector<Rgba> texels = ReadTexture(EffectAt<OffscreenRender>("r")->GetTexture());
+    EXPECT_EQ(texels[32 * 64 + 32].r, 255);
+    EXPECT_EQ(texels[2 * 64 + 2].b, 0) << "the corner shows the halo's black, not the clear";
 }
 
 // Every call leaves the baseline: nothing bound or enabled, matrices and viewport as before.
