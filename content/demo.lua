@@ -257,15 +257,18 @@ local function ribbon(geo, path, colours, speed, length)
   r:set("path", path)
   speed = speed or 20
   r:set("speed", speed)
-  return {effect = r, path = path, speed = speed, scroll = 0, middle = length * 0.5}
+  -- The random walk roams a sphere of radius 5: a camera framing it stands further back.
+  local reach = 0
+  if path == 0 then reach = 4 end
+  return {effect = r, path = path, speed = speed, scroll = 0, middle = length * 0.5, reach = reach}
 end
 local ribbons = {
   [0] = ribbon(0, 1, candy, 20, 15),
-  ribbon(1, 2, cool, 20, 25),
+  ribbon(1, 1, cool, 16, 25),
   ribbon(2, 1, candy, 13, 25),
   ribbon(3, 1, candy, 20, 45),
   ribbon(4, 3, soft, 12, 20),
-  ribbon(5, 2, cool, 20, 15),
+  ribbon(5, 1, cool, 17, 15),
   ribbon(6, 3, candy, 20, 10),
   ribbon(7, 0, cool, 20, 20),
 }
@@ -276,16 +279,12 @@ local function drawRibbon(context, r)
   r.effect:display(context)
 end
 
--- The slow part of a Lissajous ribbon's path at its middle (the fast wiggle left out): where a
--- camera that follows it aims.
--- Path 2 turns too fast to chase: only half of its swing is followed. The random walk and the
--- background path stay around the origin.
+-- The slow part of path 1 at a ribbon's middle (the fast wiggle left out): where a camera that
+-- follows the ribbon aims. The random walk and the background path stay around the origin.
 local function ribbonCentre(r)
-  local t = 0.05 * (r.scroll + r.middle - 1)
   if r.path == 1 then
+    local t = 0.05 * (r.scroll + r.middle - 1)
     return 2 * sin(0.6 * t), 4 * sin(0.9 * t), 4 * sin(0.66 * t)
-  elseif r.path == 2 then
-    return sin(2 * t), 2 * sin(3 * t), 2 * sin(2.2 * t)
   end
   return 0, 0, 0
 end
@@ -332,14 +331,29 @@ local function orbit(context, b, tx, ty, tz, radius, height, speed, dolly)
   camera:display(context)
 end
 
--- The camera follows one ribbon, or the midpoint of two, on a slow turn around it.
-local function follow(context, b, r, radius, speed, r2)
+-- The camera follows one ribbon, or the midpoint of two or three, on a slow turn around it, and
+-- stands back as they spread apart (a ribbon reaches about 4 units from its middle).
+local function follow(context, b, r, radius, speed, r2, r3)
   local x, y, z = ribbonCentre(r)
+  local spread = r.reach
   if r2 then
     local x2, y2, z2 = ribbonCentre(r2)
-    x, y, z = (x + x2) * 0.5, (y + y2) * 0.5, (z + z2) * 0.5
+    local x3, y3, z3 = x2, y2, z2
+    local n = 2
+    if r3 then
+      x3, y3, z3 = ribbonCentre(r3)
+      n = 3
+    end
+    local mx = (x + x2 + (n - 2) * x3) / n
+    local my = (y + y2 + (n - 2) * y3) / n
+    local mz = (z + z2 + (n - 2) * z3) / n
+    spread = max((x - mx) ^ 2 + (y - my) ^ 2 + (z - mz) ^ 2,
+                 (x2 - mx) ^ 2 + (y2 - my) ^ 2 + (z2 - mz) ^ 2,
+                 (x3 - mx) ^ 2 + (y3 - my) ^ 2 + (z3 - mz) ^ 2) ^ 0.5
+    spread = max(spread, r.reach, r2.reach, (r3 or r2).reach)
+    x, y, z = mx, my, mz
   end
-  orbit(context, b, x, y, z, radius, 1, speed, 0.4)
+  orbit(context, b, x, y, z, radius + 1.8 * spread, 1, speed, 0.4)
   return x, y, z
 end
 
@@ -353,8 +367,8 @@ local function cubesOnTheBeat(context, b, x, y, z)
 end
 
 local function drawGrapes(context, b)
-  -- The cluster hangs from the origin to about y = 2.8: the camera aims at its middle.
-  orbit(context, b, 0, 1.3, 0, 7.5, 0.8, 0.05, 0.3)
+  -- The cluster grows up from the origin to about y = 4.5: the camera aims at its middle.
+  orbit(context, b, 0, 2.2, 0, 10, 0.8, 0.05, 0.3)
   glow:set("enable")
   camera:display(context)
   grapes:display(context)
@@ -393,7 +407,7 @@ local function scene(context, n, b)
     follow(context, b, ribbons[3], 16, 0.03)
     drawRibbon(context, ribbons[3])
   elseif n == 2 then
-    orbit(context, b, 0, 1.3, 0, 7.5, 0.8, 0.05, 0.3)
+    orbit(context, b, 0, 2.2, 0, 10, 0.8, 0.05, 0.3)
     grapes:display(context)
   else
     drawLogo(context, b, 9)
@@ -468,9 +482,9 @@ local function middle(context, b, seconds)
   local bar = floor(lb / 4)
 
   if bar < 8 then
-    -- M1 Ribbon dance: three ribbons, the camera following the two on the slow path on a slow
-    -- turn, a nudge on every beat.
-    follow(context, lb, ribbons[0], 18, 0.03, ribbons[2])
+    -- M1 Ribbon dance: three ribbons on the same slow path at three speeds, the camera following
+    -- their middle on a slow turn, a nudge on every beat.
+    follow(context, lb, ribbons[0], 13, 0.03, ribbons[1], ribbons[2])
     drawRibbon(context, ribbons[0])
     drawRibbon(context, ribbons[1])
     drawRibbon(context, ribbons[2])
@@ -522,7 +536,7 @@ local function middle(context, b, seconds)
   elseif bar < 56 then
     -- M10 Everything: a pair of ribbons changing every two bars, cubes on the beat.
     local first = floor(lb / 8) % 4 * 2
-    local x, y, z = follow(context, lb, ribbons[first], 18, 0.05, ribbons[first + 1])
+    local x, y, z = follow(context, lb, ribbons[first], 14, 0.05, ribbons[first + 1])
     drawRibbon(context, ribbons[first])
     drawRibbon(context, ribbons[first + 1])
     cubesOnTheBeat(context, b, x, y, z)
@@ -597,6 +611,8 @@ local function warmUp(context)
   end
   -- Each ribbon's spine only grows, doubling its storage as it goes: one leap of 4 100 points
   -- now leaves room for the whole show (at most 20 points a second), so it never grows again.
+  -- Seen from afar, so no ribbon lands in front of the fade that hides all this.
+  orbit(context, 0, 0, 0, 0, 40, 0, 0)
   for i = 1, #allRibbons do
     local r = allRibbons[i]
     local speed = r.speed
@@ -621,7 +637,8 @@ end
 
 function frame(context)
   delta = context:getDeltaTime()
-  if not warm then
+  local warming = not warm
+  if warming then
     warmUp(context)
   end
   local b = (context:getElapsedSamples() - ORIGIN) / BEAT
@@ -632,5 +649,10 @@ function frame(context)
     middle(context, b, seconds)
   else
     closing(context, b, seconds)
+  end
+  if warming and warm then
+    -- Nothing of the scenes just drawn shows through the opening's fade.
+    fade:set("alpha", 1)
+    fade:display(context, black)
   end
 end
