@@ -19,14 +19,27 @@ const char* const g_szRandomAccess = "Wrong String random access";
 const char* const g_szExtractionLength = "Wrong length for extraction";
 const char* const g_szBounds = "Lower bound greater then Upper bound";
 
-// Capacity reached from nCapacity by the append rule once nCount characters are stored.
+// The most characters a string stores, terminator included: every length and position fits the
+// int the interface counts in.
+constexpr Int64U g_nMaxCount = static_cast<Int64U>(std::numeric_limits<int>::max());
+
+// An operation would make the string longer than an int can count.
+void CheckCount(Int64U nCount)
+{
+    if (nCount > g_nMaxCount)
+        throw OutOfRangeException("String too long");
+}
+
+// Capacity reached from nCapacity by the append rule once nCount characters are stored; the rule
+// stops at the longest string.
 Int32U GrownCapacity(Int32U nCapacity, Int32U nCount)
 {
+    CheckCount(nCount);
     Int64U nNew = nCapacity;
     while (nNew < nCount)
         nNew = nNew < 10 ? 10 : nNew + nNew / 2;
-    if (nNew > std::numeric_limits<Int32U>::max())
-        throw std::bad_alloc();
+    if (nNew > g_nMaxCount)
+        nNew = g_nMaxCount;
     return static_cast<Int32U>(nNew);
 }
 
@@ -95,7 +108,9 @@ String::String() : m_pBuffer(nullptr), m_nCount(0), m_nCapacity(0)
 
 String::String(const char* text) : m_pBuffer(nullptr), m_nCount(0), m_nCapacity(0)
 {
-    Assign(text ? text : "", static_cast<Int32U>(GetLength(text)));
+    const std::size_t nLength = text ? std::strlen(text) : 0;
+    CheckCount(static_cast<Int64U>(nLength) + 1);
+    Assign(text ? text : "", static_cast<Int32U>(nLength));
 }
 
 String::String(const char* text, int n) : m_pBuffer(nullptr), m_nCount(0), m_nCapacity(0)
@@ -167,7 +182,9 @@ void String::ReleaseBuffer()
 
 int String::GetLength(const char* text)
 {
-    return text ? static_cast<int>(std::strlen(text)) : 0;
+    const std::size_t nLength = text ? std::strlen(text) : 0;
+    CheckCount(static_cast<Int64U>(nLength) + 1);
+    return static_cast<int>(nLength);
 }
 
 char* String::GetBuffer()
@@ -200,8 +217,7 @@ void String::Reserve(Int32U nCount)
 // Replaces the text; text must not point into this string's buffer.
 void String::Assign(const char* text, Int32U nLength)
 {
-    if (static_cast<Int64U>(nLength) + 1 > std::numeric_limits<Int32U>::max())
-        throw std::bad_alloc();
+    CheckCount(static_cast<Int64U>(nLength) + 1);
     if (m_nCapacity < nLength + 1)
     {
         // The old text is not kept: drop it before growing so it is not copied.
@@ -226,8 +242,7 @@ void String::Append(const char* text, int n)
     if (!m_pBuffer)
         Assign("", 0);
     const Int32U nLength = m_nCount - 1;
-    if (static_cast<Int64U>(nLength) + static_cast<Int64U>(n) + 1 > std::numeric_limits<Int32U>::max())
-        throw std::bad_alloc();
+    CheckCount(static_cast<Int64U>(nLength) + static_cast<Int64U>(n) + 1);
     const Int32U nNewCount = nLength + static_cast<Int32U>(n) + 1;
     if (nNewCount > m_nCapacity)
     {
@@ -340,8 +355,7 @@ void String::ReplaceAll(const char* from, int fromLength, const char* to, int to
         return;
 
     const Int64 nNewLength = nLength + static_cast<Int64>(nMatches) * (toLength - fromLength);
-    if (nNewLength + 1 > static_cast<Int64>(std::numeric_limits<Int32U>::max()))
-        throw std::bad_alloc();
+    CheckCount(static_cast<Int64U>(nNewLength + 1));
     const Int32U nNewCount = static_cast<Int32U>(nNewLength + 1);
     const Int32U nNewCapacity = GrownCapacity(m_nCapacity, nNewCount);
 
@@ -650,7 +664,9 @@ String& String::operator=(const char* text)
         m_nCount = nLength + 1;
         return *this;
     }
-    Assign(text ? text : "", static_cast<Int32U>(GetLength(text)));
+    const std::size_t nLength = text ? std::strlen(text) : 0;
+    CheckCount(static_cast<Int64U>(nLength) + 1);
+    Assign(text ? text : "", static_cast<Int32U>(nLength));
     return *this;
 }
 

@@ -6,6 +6,10 @@
 #include "math/Quaternion.h"
 #include "math/Vector3D.h"
 
+#include <cstddef>
+#include <type_traits>
+#include <vector>
+
 template <class T>
 class Reference3D
 {
@@ -166,7 +170,7 @@ public:
     // World point to this frame.
     Vector3D<T> CoordinatesOf(const Vector3D<T>& p) const
     {
-        return LocalCoordinatesOf(m_Parent ? m_Parent->CoordinatesOf(p) : p);
+        return DownTo(nullptr, p, [](const Reference3D* f, const Vector3D<T>& r) { return f->LocalCoordinatesOf(r); });
     }
     // This frame's point to world.
     Vector3D<T> InverseCoordinatesOf(const Vector3D<T>& p) const
@@ -178,7 +182,7 @@ public:
     }
     Vector3D<T> TransformOf(const Vector3D<T>& v) const
     {
-        return LocalTransformOf(m_Parent ? m_Parent->TransformOf(v) : v);
+        return DownTo(nullptr, v, [](const Reference3D* f, const Vector3D<T>& r) { return f->LocalTransformOf(r); });
     }
     Vector3D<T> InverseTransformOf(const Vector3D<T>& v) const
     {
@@ -196,16 +200,13 @@ public:
         const Reference3D* f = this;
         for (; f && f != in; f = f->m_Parent)
             r = f->LocalInverseCoordinatesOf(r);
-        return (f == in) ? r : in->CoordinatesOf(r);
+        return (f == in || in == nullptr) ? r : in->CoordinatesOf(r);
     }
     // A point of frame from (null: world) expressed in this frame.
     Vector3D<T> CoordinatesOfFrom(const Vector3D<T>& p, const Reference3D* from) const
     {
-        if (from == this)
-            return p;
-        if (m_Parent)
-            return LocalCoordinatesOf(m_Parent->CoordinatesOfFrom(p, from));
-        return LocalCoordinatesOf(from ? from->InverseCoordinatesOf(p) : p);
+        return DownTo(from, p, [](const Reference3D* f, const Vector3D<T>& r) { return f->LocalCoordinatesOf(r); },
+                      [from](const Vector3D<T>& r) { return from->InverseCoordinatesOf(r); });
     }
     Vector3D<T> TransformOfIn(const Vector3D<T>& v, const Reference3D* in) const
     {
@@ -213,15 +214,12 @@ public:
         const Reference3D* f = this;
         for (; f && f != in; f = f->m_Parent)
             r = f->LocalInverseTransformOf(r);
-        return (f == in) ? r : in->TransformOf(r);
+        return (f == in || in == nullptr) ? r : in->TransformOf(r);
     }
     Vector3D<T> TransformOfFrom(const Vector3D<T>& v, const Reference3D* from) const
     {
-        if (from == this)
-            return v;
-        if (m_Parent)
-            return LocalTransformOf(m_Parent->TransformOfFrom(v, from));
-        return LocalTransformOf(from ? from->InverseTransformOf(v) : v);
+        return DownTo(from, v, [](const Reference3D* f, const Vector3D<T>& r) { return f->LocalTransformOf(r); },
+                      [from](const Vector3D<T>& r) { return from->InverseTransformOf(r); });
     }
 
     // --- Inverses ---
@@ -245,6 +243,40 @@ public:
     void WorldInvert() { *this = WorldInverse(); }
 
 private:
+    // Applies step to r frame by frame, from the topmost ancestor below stop (the root when stop
+    // is null or no ancestor) down to this frame: the order a recursion up the chain would give,
+    // as a loop, so a chain of any depth needs no stack. When the walk passed the root without
+    // meeting a non-null stop, r first goes through fromRoot (stop's own frame to world).
+    template <class Step, class FromRoot = std::nullptr_t>
+    Vector3D<T> DownTo(const Reference3D* stop, Vector3D<T> r, Step step, FromRoot fromRoot = nullptr) const
+    {
+        int depth = 0;
+        const Reference3D* f = this;
+        for (; f && f != stop; f = f->m_Parent)
+            ++depth;
+        if constexpr (!std::is_same_v<FromRoot, std::nullptr_t>)
+        {
+            if (f == nullptr && stop != nullptr)
+                r = fromRoot(r);
+        }
+        // Most chains are short: their frames fit here; longer ones take a block of their own.
+        constexpr int kShortChain = 32;
+        const Reference3D* shortChain[kShortChain];
+        std::vector<const Reference3D*> longChain;
+        const Reference3D** chain = shortChain;
+        if (depth > kShortChain)
+        {
+            longChain.resize(static_cast<std::size_t>(depth));
+            chain = longChain.data();
+        }
+        int n = 0;
+        for (f = this; f && f != stop; f = f->m_Parent)
+            chain[n++] = f;
+        while (n > 0)
+            r = step(chain[--n], r);
+        return r;
+    }
+
     // Rolls about the local Z axis so that the local Y axis comes as close to the world up as it can.
     void AlignUp(const Vector3D<T>& up)
     {

@@ -37,17 +37,11 @@ ScriptObject* AnyModuleObject(lua_State* L, int i)
     return o && IsModuleType(o->type) ? o : nullptr;
 }
 
-// "__gc": destroys what the script owns, once.
+// "__gc": destroys what the script owns, once, and nothing a running call or another script object
+// still uses (ObjectHolding.h); the same when a script calls it by hand.
 int Collect(lua_State* L)
 {
-    ScriptObject* o = AnyModuleObject(L, 1);
-    if (o == nullptr || !o->owned || o->object == nullptr)
-        return 0;
-    void* object = o->object;
-    o->object = nullptr;
-    o->owned = 0;
-    if (o->type->destroy)
-        o->type->destroy(object);
+    Release(L, 1, true);
     return 0;
 }
 
@@ -155,7 +149,8 @@ void GetOrCreateTable(lua_State* L, int t, const char* name)
 // creating an object needs one registry lookup.
 void RegisterClass(lua_State* L, int module, int swig, const ModuleSection& section)
 {
-    const TypeDescriptor* type = section.type;
+    // The section names this copy's descriptor; objects carry the shared table's.
+    const TypeDescriptor* type = g_pModuleTypes + (section.type - g_moduleTypes);
     for (int i = 0; i < section.count; ++i)
     {
         const ModuleFunction& f = section.functions[i];
@@ -166,6 +161,15 @@ void RegisterClass(lua_State* L, int module, int swig, const ModuleSection& sect
             lua_rawset(L, module);
         }
     }
+
+    // A copy of the module opened earlier in this state made the metatable: its collector and
+    // methods stay, since that copy's objects and functions outlive this one (a second
+    // LuaWrapper.so is unloaded first when the state closes).
+    PushTypeMetatable(L, type);
+    const bool known = lua_istable(L, -1);
+    lua_pop(L, 1);
+    if (known)
+        return;
 
     GetOrCreateTable(L, swig, section.className);
     const int mt = lua_gettop(L);
@@ -210,9 +214,15 @@ void RegisterClass(lua_State* L, int module, int swig, const ModuleSection& sect
 // a metatable holding only the collector, so owning one never leaks it.
 void RegisterOwnedOpaqueTypes(lua_State* L)
 {
-    for (const TypeDescriptor& type : g_moduleTypes)
+    for (int i = 0; i < static_cast<int>(TypeId::Count); ++i)
     {
+        const TypeDescriptor& type = g_pModuleTypes[i];
         if (type.className != nullptr || type.destroy == nullptr)
+            continue;
+        PushTypeMetatable(L, &type);
+        const bool known = lua_istable(L, -1);
+        lua_pop(L, 1);
+        if (known)
             continue;
         lua_pushlightuserdata(L, const_cast<TypeDescriptor*>(&type));
         lua_newtable(L);
@@ -340,15 +350,20 @@ extern "C" int Luawrapper_Init(lua_State* L)
 {
     using namespace lw;
 
-    // 1. The type table, shared with a module opened later in the same state.
+    // 1. The type table, shared with a module opened later in the same state: a second copy of the
+    // module (another LuaWrapper.so, or the engine's own beside it) works with the first one's.
     lua_getfield(L, LUA_REGISTRYINDEX, kTypeTableKey);
-    const bool typesKnown = !lua_isnil(L, -1);
-    lua_pop(L, 1);
-    if (!typesKnown)
+    if (lua_islightuserdata(L, -1))
     {
+        g_pModuleTypes = static_cast<const TypeDescriptor*>(lua_touserdata(L, -1));
+    }
+    else
+    {
+        g_pModuleTypes = g_moduleTypes;
         lua_pushlightuserdata(L, const_cast<TypeDescriptor*>(g_moduleTypes));
         lua_setfield(L, LUA_REGISTRYINDEX, kTypeTableKey);
     }
+    lua_pop(L, 1);
 
     // 2. Globals.
     lua_pushcfunction(L, SwigType);

@@ -7,8 +7,9 @@
 
 #include <lua.hpp>
 
-#include <cmath>
 #include <climits>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -135,8 +136,32 @@ ScriptHost::ScriptHost(OpenFunction open) : m_pState(luaL_newstate()), m_pActive
 
 ScriptHost::~ScriptHost()
 {
-    if (m_pState != nullptr)
-        lua_close(m_pState);
+    try
+    {
+        Close();
+    }
+    catch (const Exception& e)
+    {
+        std::fprintf(stderr, "Error while closing the script state: %s\n", e.GetMessage().GetBuffer());
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "Error while closing the script state: %s\n", e.what());
+    }
+}
+
+void ScriptHost::Close()
+{
+    if (m_pState == nullptr)
+        return;
+    // Finalizers run inside lua_close, which goes on to the next one when one raises: an engine
+    // exception carried by one of them waits in m_pending until the state is gone.
+    lua_State* state = m_pState;
+    m_pActive = state;
+    lua_close(state);
+    m_pState = nullptr;
+    m_pActive = nullptr;
+    RethrowPending();
 }
 
 int ScriptHost::GetInteger(int nIndex) const

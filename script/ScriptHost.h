@@ -36,7 +36,12 @@ public:
     // Creates the state with the standard allocator, then calls open (if any). Throws
     // RunTimeException when no state can be created.
     explicit ScriptHost(OpenFunction open);
+    // Closes the state if Close did not; an engine error raised by a finalizer then can only be
+    // written to standard error (a destructor cannot throw).
     ~ScriptHost();
+    // Closes the state, running the finalizers of every remaining script object; the first
+    // engine exception one of them raised is rethrown once the state is gone. Idempotent.
+    void Close();
     ScriptHost(const ScriptHost&) = delete;
     ScriptHost& operator=(const ScriptHost&) = delete;
 
@@ -109,7 +114,11 @@ public:
     };
 
     // Bindings: keep the exception being handled for RethrowPending. Call inside a catch block.
-    void CarryCurrentException() { m_pending = std::current_exception(); }
+    void CarryCurrentException()
+    {
+        if (!m_pending)
+            m_pending = std::current_exception();
+    }
     bool HasPendingException() const { return static_cast<bool>(m_pending); }
     // Rethrows and clears the carried exception, if any.
     void RethrowPending();

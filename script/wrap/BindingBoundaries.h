@@ -5,6 +5,7 @@
 
 #include "core/Exception.h"
 #include "script/ScriptBoundary.h"
+#include "script/wrap/ObjectHolding.h"
 #include "script/wrap/TypeDescriptors.h"
 
 #include <lua.hpp>
@@ -20,9 +21,22 @@ namespace lw
 struct PlainBoundary
 {
     template <class Body>
-    static int Guard(lua_State* L, Body&& body)
+    static int Guard(lua_State* L, CallScope& scope, Body&& body)
     {
-        return ScriptBoundary(L, body);
+        try
+        {
+            return body();
+        }
+        catch (const Exception&)
+        {
+            script_detail::CaptureException(L);
+        }
+        catch (const std::exception&)
+        {
+            script_detail::CaptureException(L);
+        }
+        scope.Leave();
+        script_detail::RaiseCaptured(L);
     }
 };
 
@@ -45,7 +59,7 @@ struct ConvertingBoundary
     }
 
     template <class Body>
-    static int Guard(lua_State* L, Body&& body)
+    static int Guard(lua_State* L, CallScope& scope, Body&& body)
     {
         void* copy = nullptr;
         const TypeDescriptor* type = nullptr;
@@ -71,6 +85,7 @@ struct ConvertingBoundary
         {
             script_detail::CaptureException(L);
         }
+        scope.Leave();
         if (copy != nullptr)
             RaiseObject(L, type, copy);
         script_detail::RaiseCaptured(L);

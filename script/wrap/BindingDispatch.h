@@ -73,10 +73,12 @@ private:
     static int RunAll(lua_State* L, Stored& s, std::index_sequence<I...>)
     {
         (void)s;
+        // From here on an allocation may run finalizers that delete or collect the arguments.
+        CallScope scope(L);
         int results;
         if constexpr (std::is_void_v<R>)
         {
-            results = Boundary::Guard(L, [&] {
+            results = Boundary::Guard(L, scope, [&] {
                 F{}(Arg<A>::Get(std::get<I>(s))...);
                 return 0;
             });
@@ -86,7 +88,7 @@ private:
             // The script object exists before the engine runs, so nothing raised afterwards
             // can leave the new object behind.
             ScriptObject* o = NewScriptObject(L, TypeOf<R>::Get(), nullptr, false);
-            results = Boundary::Guard(L, [&] {
+            results = Boundary::Guard(L, scope, [&] {
                 o->object = new R(F{}(Arg<A>::Get(std::get<I>(s))...));
                 o->owned = 1;
                 return 1;
@@ -97,12 +99,13 @@ private:
         }
         else
         {
-            results = Boundary::Guard(L, [&] {
+            results = Boundary::Guard(L, scope, [&] {
                 Result<R>::Push(L, F{}(Arg<A>::Get(std::get<I>(s))...));
                 return 1;
             });
         }
         (AfterCall<A>(L, int(I) + 1), ...);
+        scope.Leave();
         return results;
     }
 
@@ -160,10 +163,10 @@ private:
 };
 
 // delete_<class>: destroys an owned object at once and empties the script object, so neither
-// its collection nor a later call through it can reach the destroyed object. An object another
-// script object still points into (a parent frame, a vector behind an Address() pointer) is
-// destroyed once its last holder is collected instead. A not owned object belongs to someone else
-// (the engine, or another script object): only the script object is emptied.
+// its collection nor a later call through it can reach the destroyed object. An object that other
+// script objects depend on, or that a running call still uses, lives on with its keeper instead
+// (ObjectHolding.h). A not owned object belongs to someone else (the engine, or a keeper): only
+// the script object is emptied.
 template <Name N, class T>
 struct Delete
 {
@@ -174,12 +177,7 @@ struct Delete
         ScriptObject* o = ModuleObjectAt(L, 1);
         if (o == nullptr || o->type != TypeOf<T>::Get())
             RaiseArgumentError(L, N.text, 1, ArgWrongType, TypeOf<T>::Get());
-        T* object = static_cast<T*>(o->object);
-        const bool owned = o->owned != 0;
-        o->object = nullptr;
-        o->owned = 0;
-        if (owned && object && !DeferDestruction(L, 1, TypeOf<T>::Get(), object))
-            delete object;
+        Release(L, 1, false);
         return 0;
     }
 };

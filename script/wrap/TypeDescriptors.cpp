@@ -39,6 +39,8 @@ const TypeDescriptor g_moduleTypes[static_cast<int>(TypeId::Count)] = {
     {"_p_PixelFormatConfiguration", "PixelFormatConfiguration *", nullptr, nullptr},
 };
 
+const TypeDescriptor* g_pModuleTypes = g_moduleTypes;
+
 const char* PrettyTypeName(const TypeDescriptor* type)
 {
     if (type == nullptr)

@@ -54,12 +54,15 @@ enum class TypeId : int
 };
 
 extern const TypeDescriptor g_moduleTypes[static_cast<int>(TypeId::Count)];
+// The type table this copy of the module works with: its own, or the one a copy opened earlier in
+// the same state registered, so that objects pass from one copy to the other (set when opening).
+extern const TypeDescriptor* g_pModuleTypes;
 
 // True when p is one of the module's descriptors (a userdata of the right size made by anyone
 // else holds arbitrary bytes where a module object keeps its descriptor).
 inline bool IsModuleType(const TypeDescriptor* p)
 {
-    return p >= g_moduleTypes && p < g_moduleTypes + static_cast<int>(TypeId::Count);
+    return p >= g_pModuleTypes && p < g_pModuleTypes + static_cast<int>(TypeId::Count);
 }
 
 // The part of a readable name shown in messages: the last alias.
@@ -77,7 +80,7 @@ struct TypeOf
     struct TypeOf<cpp>                                                                             \
     {                                                                                              \
         static constexpr bool known = true;                                                        \
-        static const TypeDescriptor* Get() { return &g_moduleTypes[static_cast<int>(TypeId::id)]; } \
+        static const TypeDescriptor* Get() { return g_pModuleTypes + static_cast<int>(TypeId::id); } \
     };
 
 CORVALIS_SCRIPT_TYPE(String, String)
