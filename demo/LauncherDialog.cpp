@@ -219,14 +219,17 @@ void Build(Dialog& d)
     Picture(d, kDataBanner, 7, 7, 423, 70);
     Group(d, "Options :", 6, 78, 180, 61);
     d.music = Check(d, "Music", 12, 90, 33, 10);
-    d.windowed = Check(d, "Windowed", 59, 90, 47, 10);
-    d.vsync = Check(d, "Enable VSync", 123, 90, 59, 10);
+    // GTK's 8-point texts run wider than the template's dialog units: the boxes sit a little
+    // further left and the trackbar a little further right than the template has them, so no
+    // text is cut or touches the group's frame.
+    d.windowed = Check(d, "Windowed", 54, 90, 47, 10);
+    d.vsync = Check(d, "Enable VSync", 112, 90, 66, 10);
     d.multisample = Check(d, "Multisample :", 12, 107, 57, 10);
     // An untouched trackbar: 0 .. 100 at 0, as the label's first refresh shows.
     d.samples = gtk_scale_new_with_range(GTK_ORIENTATION_HORIZONTAL, 0, 100, 1);
     gtk_scale_set_draw_value(GTK_SCALE(d.samples), FALSE);
     gtk_range_set_value(GTK_RANGE(d.samples), 0);
-    Place(d, d.samples, 71, 107, 81, 12);
+    Place(d, d.samples, 81, 107, 72, 12);
     d.sampleLabel = Text(d, "X2", 160, 107, 17, 10, 0.5f);
     Text(d, "Resolution : ", 12, 123, 41, 10, 0.0f);
     d.resolution = gtk_combo_box_text_new();
@@ -238,8 +241,8 @@ void Build(Dialog& d)
         Int32 id;
         int x, y, w, h;
     } linkPlaces[] = {{kWebsite, 223, 86, 114, 14},      {kVideo, 246, 98, 82, 15},
-                      {kRegistrationUk, 253, 113, 23, 15}, {kRemoteUk, 306, 125, 21, 15},
-                      {kRegistrationFr, 276, 113, 23, 15}, {kRemoteFr, 327, 125, 21, 15}};
+                      {kRegistrationUk, 253, 113, 23, 15}, {kRemoteUk, 312, 125, 21, 15},
+                      {kRegistrationFr, 276, 113, 23, 15}, {kRemoteFr, 331, 125, 21, 15}};
     GtkWidget* registrationLabel = Text(d, "Registration :", 198, 114, 44, 8, 0.0f);
     GtkWidget* remoteLabel = Text(d, "Registration for remote entry :", 198, 126, 100, 8, 0.0f);
     d.links = MakeLinks(SiteHost());

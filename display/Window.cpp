@@ -10,6 +10,7 @@
 #include <SDL2/SDL.h>
 
 #include <atomic>
+#include <cerrno> // program_invocation_short_name
 #include <cstring>
 
 namespace
@@ -384,7 +385,9 @@ SDL_Window* Window::CreateNative(Int32 x, Int32 y, Int32 width, Int32 height,
             SDL_SetWindowDisplayMode(window, &closest);
     }
     SetIcon(window, m_icon.pixels ? &m_icon : nullptr);
-    SetWindowClassName(window, m_className.GetBuffer());
+    // Desktops show the X class as the application's name: the program's, not the engine's
+    // registration name.
+    SetWindowClassName(window, program_invocation_short_name);
     return window;
 }
 

@@ -184,9 +184,10 @@ void RenderApp::OnScriptFrameError(lua_State* L, int)
     char when[96];
     std::snprintf(when, sizeof when, "the script failed in frame %lld (%.3f s):\n",
                   (long long)m_nFrame, Seconds(SampleOfFrame(m_nFrame, m_options.fps)));
+    const std::string traceback = ScriptTraceback(L, 0);
     m_scriptError = when + ScriptErrorMessage(L, -1) +
                     (m_bFrameDefined ? "" : " (the script defines no global function 'frame')") +
-                    "\n" + ScriptTraceback(L, 0);
+                    (traceback.empty() ? "" : "\n" + traceback);
 }
 
 void RenderApp::ReadFrame()

@@ -67,6 +67,7 @@ bool ParseRenderTime(const std::string& text, Int64& samples)
 
 std::string ParseRenderOptions(int argc, const char* const* argv, RenderOptions& options)
 {
+    bool endGiven = false;
     for (int i = 1; i < argc; ++i)
     {
         std::string name = argv[i];
@@ -143,7 +144,10 @@ std::string ParseRenderOptions(int argc, const char* const* argv, RenderOptions&
             if (name == "--start")
                 options.startSample = samples;
             else
+            {
                 options.endSample = samples;
+                endGiven = true;
+            }
         }
         else if (name == "--msaa")
         {
@@ -170,6 +174,9 @@ std::string ParseRenderOptions(int argc, const char* const* argv, RenderOptions&
         return "";
     if (options.output == RenderOptions::Output::None)
         return "say where the frames go: --frames DIR, --video FILE or --bench";
+    if (options.endSample <= options.startSample && !endGiven)
+        return "--start (" + Seconds(options.startSample) + ") is past the end of the show (" +
+               Seconds(options.endSample) + ")";
     if (options.endSample <= options.startSample)
         return "--end (" + Seconds(options.endSample) + ") must come after --start (" +
                Seconds(options.startSample) + ")";

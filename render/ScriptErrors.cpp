@@ -17,6 +17,8 @@ std::string ScriptTraceback(lua_State* L, int level)
     lua_Debug ar;
     while (lua_getstack(L, total, &ar))
         ++total;
+    if (total == level)
+        return ""; // no Lua frame at all: nothing to show
 
     std::string text = "stack traceback:";
     for (int i = level; i < total; ++i)
@@ -61,7 +63,9 @@ int ScriptTracebackHandler(lua_State* L)
         lua_rawset(L, LUA_REGISTRYINDEX);
         return 1;
     }
-    const std::string text = ScriptErrorMessage(L, 1) + "\n" + ScriptTraceback(L, 1);
+    const std::string traceback = ScriptTraceback(L, 1);
+    const std::string text =
+        ScriptErrorMessage(L, 1) + (traceback.empty() ? "" : "\n" + traceback);
     lua_pushlstring(L, text.data(), text.size());
     return 1;
 }

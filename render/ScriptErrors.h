@@ -8,7 +8,8 @@ struct lua_State;
 // The error value at `index` as text (non-string values named by their type).
 std::string ScriptErrorMessage(lua_State* L, int index);
 
-// "stack traceback:" and one line per call frame of L from `level` up, innermost first. Works
+// "stack traceback:" and one line per call frame of L from `level` up, innermost first; empty
+// when L has no frame there (a missing function was called from C). Works
 // on a thread whose resume failed too: its frames stay until it is reset.
 std::string ScriptTraceback(lua_State* L, int level);
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -184,8 +186,9 @@ TEST(WindowTest, ClassNamesCountFromOneAcrossCreates)
             TestWindow test;
             test.window.Create(Configuration(64, 64));
             const bool first = test.window.GetClassName() == "WindowClassName-1";
+            // The X class desktops show is the program's name.
             const bool hint = !IsX11Driver() ||
-                              GetXClassName(test.window.GetHandle()) == "WindowClassName-1";
+                              GetXClassName(test.window.GetHandle()) == program_invocation_short_name;
             test.window.Create(Configuration(64, 64)); // destroys the first, registers anew
             const bool second = test.window.GetClassName() == "WindowClassName-2";
             test.window.Destroy();

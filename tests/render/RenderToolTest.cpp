@@ -193,6 +193,7 @@ TEST(RenderTool, ScriptErrorsGiveFileLineAndTraceback)
         const char* script;
         std::vector<std::string> expected;
         int exitCode = kRenderScriptError;
+        const char* absent = nullptr; // text that must not appear
     };
     const Case cases[] = {
         {"syntax", "local a = 1\nlocal b = = 2\n", {"scene.lua:2:", "while loading"}},
@@ -207,7 +208,9 @@ TEST(RenderTool, ScriptErrorsGiveFileLineAndTraceback)
           "scene.lua:4: in function 'step'", "scene.lua:7: in function <"}},
         {"undefined", "function frame(context)\n  missing(context)\nend\n",
          {"in frame 0", "scene.lua:2: attempt to call global 'missing'", "stack traceback:"}},
-        {"no frame", "x = 1\n", {"in frame 0", "defines no global function 'frame'"}},
+        // Nothing of the script runs: no empty traceback either.
+        {"no frame", "x = 1\n", {"in frame 0", "defines no global function 'frame'"},
+         kRenderScriptError, "stack traceback"},
         // Engine errors end the run with their message, and say where the script called from.
         {"engine while loading",
          "local fill = EffectFactory():create('ColorLayer')\nlocal function setup()\n"
@@ -231,6 +234,10 @@ TEST(RenderTool, ScriptErrorsGiveFileLineAndTraceback)
         EXPECT_EQ(r.exitCode, c.exitCode) << c.name << "\n" << Describe(r);
         for (const std::string& text : c.expected)
             EXPECT_NE(r.err.find(text), std::string::npos) << c.name << ": " << text << "\n" << r.err;
+        if (c.absent)
+        {
+            EXPECT_EQ(r.err.find(c.absent), std::string::npos) << c.name << "\n" << r.err;
+        }
     }
 }
 
@@ -528,6 +535,9 @@ TEST(RenderTool, BadCommandLinesAreRefusedWithAReason)
         {{"--bench", "--end", "12s5"}, "--end wants", kRenderBadOptions},
         {{"--bench", "--end", "nan"}, "--end wants", kRenderBadOptions},
         {{"--bench", "--start", "10", "--end", "5"}, "must come after --start", kRenderBadOptions},
+        {{"--bench", "--start", "170"},
+         "--start (170.000 s) is past the end of the show (166.480 s)",
+         kRenderBadOptions},
         {{"--bench", "--fps=1", "--start", "10.2", "--end", "10.5"}, "no frame falls",
          kRenderBadOptions},
         {{"--bench", "--msaa", "3"}, "--msaa wants", kRenderBadOptions},
