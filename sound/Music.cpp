@@ -267,6 +267,18 @@ Bool Music::Refresh()
 void Music::Advance(Int64 now, const SoundChannel& state)
 {
     const Float64 rate = g_nSoundOutputRate;
+    if (m_pSystem && m_pSystem->realTimeClock && !state.loop)
+    {
+        // A silent output: real time, up to the track's end, or where the sound ran out for a
+        // track shorter than announced (never backwards).
+        const Float64 elapsed = now > m_nClockTime ? Float64(now - m_nClockTime) / 1e9 : 0.0;
+        Float64 end = m_nOutputLength ? Float64(m_nOutputLength) : 1e300;
+        if (state.ended)
+            end = std::min(end, std::max(m_fClock, Float64(state.handed)));
+        m_fClock = std::max(m_fClock, std::min(m_fClock + elapsed * rate, end));
+        m_nClockTime = now;
+        return;
+    }
     // Where the device is: it started on the last buffer at the callback and goes through it
     // at the output rate.
     Float64 target = Float64(state.handedBefore);

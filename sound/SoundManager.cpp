@@ -195,6 +195,7 @@ Bool SoundManagerContent::Initialize(const SoundDevice& device)
     {
         const char* driver = SDL_GetCurrentAudioDriver();
         std::strncpy(system->driverName, driver ? driver : "", sizeof system->driverName - 1);
+        system->realTimeClock = std::strcmp(system->driverName, "dummy") == 0;
         SDL_PauseAudioDevice(system->device, 0);
     }
     SDL_ClearError();

@@ -50,6 +50,10 @@ struct SoundSystem
     SDL_AudioDeviceID device = 0;  // 0 when no output could be opened at all
     bool audioStarted = false;     // we hold a reference on SDL's audio subsystem
     char driverName[32] = {};      // SDL driver that plays ("pulseaudio", "alsa", "dummy", ...)
+    // Nobody hears this output (SDL's dummy): the music clock follows real time instead of the
+    // device, whose pace drifts behind under load (it sleeps a buffer's length after each
+    // callback, so the callback's own time and every late wake-up add up).
+    bool realTimeClock = false;
     int bufferFrames = g_nSoundBufferFrames;
     SoundChannel channels[g_nSoundChannelCount];
     // Callback work space, sized for one device buffer when the device opens.
