@@ -6,6 +6,7 @@
 #include "display/GLCaps.h"
 #include "display/OpenGLCapabilities.h"
 #include "display/OpenGLContext.h"
+#include "display/VideoSubsystem.h"
 #include "input/DirectInput8Device.h"
 #include "sound/SoundManager.h"
 #include "time/LoadingTask.h"
@@ -38,6 +39,19 @@ bool EngineApplication::Initialize(const OptionMap& options)
 {
     if (!SystemApplication::Initialize(options))
         return false;
+    // The display connection of the device enumeration stays open until the window holds one:
+    // an X server that resets when its last client leaves (Xvfb, Xorg without -noreset) refuses
+    // connections while it resets, and the launcher, then the window, would connect right after
+    // the enumeration closed its connection ("Cannot open the display", about one start in 35).
+    struct VideoHold
+    {
+        bool held = AcquireVideoSubsystem();
+        ~VideoHold()
+        {
+            if (held)
+                ReleaseVideoSubsystem();
+        }
+    } hold;
     if (!Configure())
         return false;
 
