@@ -32,8 +32,11 @@ int MotionBlur::display(lua_State*)
     return 0;
 }
 
+Int64 MotionBlur::s_nBlendedFrames = 0;
+
 void MotionBlur::BeginFrame(Float amount)
 {
+    ++s_nBlendedFrames;
     const Int32 previous = m_nCurrent;
     m_nCurrent = 1 - previous;
     const Vector3Df red(1.0f, 0.0f, 0.0f);

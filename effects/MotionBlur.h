@@ -33,9 +33,13 @@ public:
     void Draw();
 
     Int32 GetCurrent() const { return m_nCurrent; }
+    // How many frames any motion blur has begun in this process: frames that build on the
+    // pictures of earlier ones. Catch-up draws frames only while this moves.
+    static Int64 GetBlendedFrameCount() { return s_nBlendedFrames; }
     OffscreenRender& GetTarget(Int32 index) { return *m_pTargets[index]; }
 
 private:
     std::unique_ptr<OffscreenRender> m_pTargets[2];
     Int32 m_nCurrent = 0;
+    static Int64 s_nBlendedFrames;
 };

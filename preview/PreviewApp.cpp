@@ -3,6 +3,7 @@
 #include "application/DataFolder.h"
 #include "application/Entry.h"
 #include "core/Exception.h"
+#include "core/StopRequest.h"
 #include "display/DisplayContext.h"
 #include "display/OpenGL.h"
 #include "display/VideoSubsystem.h"
@@ -72,10 +73,8 @@ void ClockTime(char* text, size_t size)
 
 PreviewApp::PreviewApp(ArgumentList* arguments, const PreviewOptions& options,
                        const RenderOptions& renderOptions)
-    : RenderApp(arguments, renderOptions), m_preview(options)
+    : RenderApp(arguments, renderOptions), m_preview(options), m_startFolder(options.startFolder)
 {
-    std::error_code error;
-    m_startFolder = fs::current_path(error).string();
 }
 
 PreviewApp::~PreviewApp()
@@ -200,10 +199,15 @@ void PreviewApp::ShowFrame(Int64 f, Int64 drawn)
 {
     try
     {
-        if (CatchUp(f, drawn))
+        const bool caughtUp = CatchUp(f, drawn);
+        if (IsQuitting() || IsStopRequested())
+            return;
+        if (caughtUp)
         {
+            // The shown frame alone, so its figures are its own.
             const Clock::time_point t0 = Clock::now();
-            const bool ok = CatchUp(f + 1, 1);
+            RunNextFrame();
+            const bool ok = GetScriptError().empty();
             const Clock::time_point t1 = Clock::now();
             glFinish();
             const Clock::time_point t2 = Clock::now();
@@ -214,7 +218,24 @@ void PreviewApp::ShowFrame(Int64 f, Int64 drawn)
                 m_nShown = f;
                 CopyScene();
                 if (m_bDisplay)
-                    DrawDisplay();
+                {
+                    if (m_bTiming)
+                    {
+                        // What the display adds to a frame, the driver's work included, less
+                        // what waiting for the driver costs by itself.
+                        glFinish();
+                        const Clock::time_point e0 = Clock::now();
+                        glFinish();
+                        const Clock::time_point d0 = Clock::now();
+                        DrawDisplay();
+                        glFinish();
+                        const double cost = Milliseconds(Clock::now() - d0) - Milliseconds(d0 - e0);
+                        if (m_displayMs.size() < m_displayMs.capacity())
+                            m_displayMs.push_back(cost);
+                    }
+                    else
+                        DrawDisplay();
+                }
                 GetContext()->SwapBuffers();
                 const Clock::time_point now = Clock::now();
                 const double since = std::chrono::duration<double>(now - m_lastShown).count();
@@ -278,6 +299,8 @@ void PreviewApp::Seek(Int64 t, const char* reason)
             const bool loaded = ReloadScript();
             RestartFrames();
             restartMs = Milliseconds(Clock::now() - restartBegan);
+            if (IsQuitting() || IsStopRequested())
+                return;
             if (!loaded)
             {
                 if (m_error.empty())
@@ -285,6 +308,12 @@ void PreviewApp::Seek(Int64 t, const char* reason)
                 ShowError(GetScriptError());
                 return;
             }
+        }
+        catch (const ScriptStoppedException&)
+        {
+            // Escape, the window's close or a signal while the script loaded.
+            Quit();
+            return;
         }
         catch (const Exception& e)
         {
@@ -303,7 +332,7 @@ void PreviewApp::Seek(Int64 t, const char* reason)
     if (hadError)
         m_bPlaying = m_bWantPlaying;
     ShowFrame(f, kDrawnCatchUpFrames);
-    if (!m_error.empty())
+    if (!m_error.empty() || IsQuitting() || IsStopRequested())
         return;
     SyncMusic();
     char where[24];
@@ -591,6 +620,9 @@ void PreviewApp::DrawError()
         for (char& c : line)
             if (c == '\t')
                 c = ' ';
+        // The message in white, from the traceback on in grey.
+        if (line.rfind("stack traceback", 0) == 0)
+            firstLine = false;
         const bool traceback = !firstLine;
         do
         {
@@ -600,7 +632,6 @@ void PreviewApp::DrawError()
             y += lineHeight;
             line.erase(0, part.size());
         } while (!line.empty() && y + lineHeight < height - 3 * lineHeight);
-        firstLine = false;
         at = end + 1;
     }
     char footer[256];
@@ -647,6 +678,11 @@ void PreviewApp::Screenshot()
 
 int PreviewApp::RunPreview()
 {
+    // CORVALIS_PREVIEW_TIMING=1: the display's cost per frame, printed at the end.
+    const char* timing = std::getenv("CORVALIS_PREVIEW_TIMING");
+    m_bTiming = timing && *timing && *timing != '0';
+    if (m_bTiming)
+        m_displayMs.reserve(100000);
     const int height = int(GetWindow()->GetHeight());
     m_text = std::make_unique<TextOverlay>(std::clamp(height / 40, 12, 28));
     if (!m_timeline)
@@ -688,7 +724,7 @@ int PreviewApp::RunPreview()
     else
         Seek(start, "start");
 
-    while (!IsQuitting())
+    while (!IsQuitting() && !IsStopRequested())
     {
         while (GetWindow()->PumpMessage())
         {
@@ -743,8 +779,19 @@ int PreviewApp::RunPreview()
             Present();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    if (m_bTiming && !m_displayMs.empty())
+    {
+        std::sort(m_displayMs.begin(), m_displayMs.end());
+        auto rank = [this](double p) {
+            const size_t n = m_displayMs.size();
+            return m_displayMs[std::min(n - 1, size_t(std::ceil(p * double(n))) - 1)];
+        };
+        Log("display cost over %zu frames: p50 %.3f ms, p95 %.3f ms", m_displayMs.size(),
+            rank(0.50), rank(0.95));
+    }
     Log("quit at %.3f s (%lld samples)", Seconds(ShownSample()), (long long)ShownSample());
-    return 0;
+    // SIGINT and SIGTERM end it as they end a render: 128 + the signal.
+    return IsStopRequested() && GetStopSignal() ? 128 + GetStopSignal() : 0;
 }
 
 namespace
@@ -769,6 +816,7 @@ int RunPreviewProgram(const PreviewOptions& given)
 {
     PreviewOptions options = given;
     std::error_code error;
+    options.startFolder = fs::current_path(error).string();
     if (options.content.empty())
         options.content = SourceTreeContent();
     if (!options.script.empty())

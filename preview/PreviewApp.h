@@ -106,6 +106,8 @@ private:
     double m_fScriptMs = 0.0, m_fGLMs = 0.0, m_fFps = 0.0;
     Clock::time_point m_lastShown;
     char m_reloadTime[16] = "-";
+    bool m_bTiming = false;
+    std::vector<double> m_displayMs;
 };
 
 // The whole program behind main(): options parsed and valid. Answers the exit code.

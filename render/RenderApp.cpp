@@ -8,6 +8,7 @@
 #include "display/OpenGL.h"
 #include "display/VideoSubsystem.h"
 #include "display/Window.h"
+#include "effects/MotionBlur.h"
 #include "effects/MovementIterator.h"
 #include "render/CatchUp.h"
 #include "render/DamagedTextures.h"
@@ -362,6 +363,9 @@ bool RenderApp::CatchUp(Int64 end, Int64 drawn)
 {
     const Int64 firstDrawn = end - drawn;
     bool discarding = false;
+    // Within the last `drawn` frames, a frame draws when the one before it blended in an
+    // earlier picture (motion blur): only then does what it draws reach the target frame.
+    Int64 blended = MotionBlur::GetBlendedFrameCount();
     auto setDiscard = [&discarding](bool discard) {
         if (discard == discarding)
             return;
@@ -377,12 +381,15 @@ bool RenderApp::CatchUp(Int64 end, Int64 drawn)
             m_nFrame, end,
             [&](Int64 frame) {
                 m_nFrame = frame;
-                setDiscard(frame < firstDrawn);
+                const Int64 now = MotionBlur::GetBlendedFrameCount();
+                setDiscard(frame < firstDrawn || (now == blended && frame + 1 < end));
+                blended = now;
                 RunFrame();
                 OnFrameDone(frame);
             },
-            // SIGINT or SIGTERM: the caller sees the stop request.
-            [this] { return !m_scriptError.empty() || IsStopRequested(); });
+            // SIGINT or SIGTERM, or Escape seen by the script's poll: the caller sees the
+            // stop request or the quit.
+            [this] { return !m_scriptError.empty() || IsStopRequested() || IsQuitting(); });
     }
     catch (...)
     {

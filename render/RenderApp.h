@@ -42,14 +42,20 @@ protected:
     void RestartFrames();
     // Runs the frames from the current one up to end (excluded) without showing them (see
     // RunCatchUp), so the script and the effects step through every one and frame `end` is
-    // the one a render from frame 0 draws. Frames more than `drawn` before end run with
-    // rasterization off: they only move the script and the effects on, and cost a fraction of
-    // a drawn frame; the last ones draw, for effects that carry pictures from frame to frame
-    // (motion blur). False when the script failed (GetScriptError); engine errors are thrown,
+    // the one a render from frame 0 draws. Frames run with rasterization off: they only move
+    // the script and the effects on, and cost a fraction of a drawn frame. Of the last `drawn`
+    // frames, those that follow a frame where motion blur blended in an earlier picture draw,
+    // so its trails are there in frame `end`. False when the script failed (GetScriptError); engine errors are thrown,
     // as from Frame().
     bool CatchUp(Int64 end, Int64 drawn);
     // The intro's frame at m_nFrame; an engine error leaving it keeps the script's place.
     void RunFrame();
+    // RunFrame, then on to the next frame number (the preview draws its shown frames so).
+    void RunNextFrame()
+    {
+        RunFrame();
+        ++m_nFrame;
+    }
     // Frames drawn before a render's span or a seek's target: motion blur at the show's 0.85
     // keeps under 4 % of a frame this old.
     static const Int64 kDrawnCatchUpFrames = 20;
