@@ -26,7 +26,7 @@ wait_line() { # pattern, count: waits until the log holds count lines matching p
     return 1
 }
 wait_line "^seek start" 1
-window=$(xdotool search --sync --onlyvisible --name '^corvalis-preview$' | head -1)
+window=$(xdotool search --sync --onlyvisible --pid "$pid" --name "^corvalis-preview$" | head -1)
 xdotool key --window "$window" space
 wait_line "^pause at" 1
 seeks=1

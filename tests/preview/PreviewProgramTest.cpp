@@ -4,6 +4,7 @@
 #include "support/FileFixtures.h"
 #include "support/PngImage.h"
 #include "support/Process.h"
+#include "support/XServer.h"
 
 #include <mpg123.h>
 
@@ -59,8 +60,11 @@ long long SamplesOf(const std::string& line)
 class Preview
 {
 public:
+    // On an X server of its own: keys go to the window with the keyboard's focus, which on a
+    // shared server could be another test's.
     Preview(const std::vector<std::string>& args, const std::vector<std::string>& env = {})
-        : m_process(BinaryPath("corvalis-preview"), args, WithDefaults(env))
+        : m_server("1024x768x24"),
+          m_process(BinaryPath("corvalis-preview"), args, WithDefaults(env, m_server.GetDisplay()))
     {
     }
 
@@ -72,9 +76,12 @@ public:
     {
         if (m_window.empty())
         {
+            // Its own window: tests run side by side on one X server.
             const ProcessResult found = RunProcess(
-                "/usr/bin/timeout", {"60", "xdotool", "search", "--sync", "--onlyvisible", "--name",
-                                     "^corvalis-preview$"});
+                "/usr/bin/timeout", {"60", "xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                                     std::to_string(m_process.GetPid()), "--name",
+                                     "^corvalis-preview$"},
+                {"DISPLAY=" + m_server.GetDisplay()});
             std::istringstream(found.out) >> m_window;
         }
         ASSERT_FALSE(m_window.empty()) << "no preview window";
@@ -82,7 +89,7 @@ public:
         std::istringstream words(keys);
         for (std::string key; words >> key;)
             args.push_back(key);
-        RunProcess("/usr/bin/xdotool", args);
+        RunProcess("/usr/bin/xdotool", args, {"DISPLAY=" + m_server.GetDisplay()});
     }
 
     // F12, then the screenshot's path from its log line.
@@ -106,8 +113,10 @@ public:
     const std::vector<std::string>& Lines() const { return m_process.GetLines(); }
 
 private:
-    static std::vector<std::string> WithDefaults(std::vector<std::string> env)
+    static std::vector<std::string> WithDefaults(std::vector<std::string> env,
+                                                 const std::string& display)
     {
+        env.push_back("DISPLAY=" + display);
         bool audio = false;
         for (const std::string& e : env)
             audio = audio || e.rfind("SDL_AUDIODRIVER=", 0) == 0;
@@ -116,6 +125,7 @@ private:
         return env;
     }
 
+    XServer m_server;
     ChildProcess m_process;
     std::string m_window;
 };

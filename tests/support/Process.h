@@ -192,6 +192,7 @@ public:
 
     // Every complete line read so far.
     const std::vector<std::string>& GetLines() const { return m_lines; }
+    pid_t GetPid() const { return m_pid; }
 
     // Sends a signal to the program while it runs.
     void Signal(int signal)
