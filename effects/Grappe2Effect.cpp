@@ -33,7 +33,7 @@ int Grappe2Effect::set(lua_State* L)
         m_position = Vector4Df(v[0], v[1], v[2], components == 4 ? v[3] : 1.0f);
     }
     else if (IsKey(L, 1, "color"))
-        m_pColours = ScriptBinding<ColorScheme>::Check(L, 2);
+        m_pColours = HoldColorScheme(L, 2, this);
     return 0;
 }
 
@@ -70,7 +70,6 @@ void Grappe2Effect::Step()
 void Grappe2Effect::Chain(Vector4Df p, Vector4Df v, Vector4Df d, Int32 n)
 {
     MersenneTwister& random = ClusterRandom();
-    const Int32U nColours = m_pColours != nullptr ? m_pColours->GetCount() : 0;
     for (; n > 0; --n)
     {
         Vector4Df l = v;
@@ -78,13 +77,7 @@ void Grappe2Effect::Chain(Vector4Df p, Vector4Df v, Vector4Df d, Int32 n)
         l = l * 0.3f;
         const Float k = n % 6 == 5 ? 2.0f : 1.0f;
         const Float s = Float(n + 1) * 0.1f;
-        PackedColour colour = 0;
-        if (nColours != 0)
-        {
-            const SchemeColor& c = m_pColours->GetColor(Int32U(n) % nColours);
-            colour = PackColour(c.red, c.green, c.blue, c.alpha);
-        }
-        m_mesh.AddBox(p, Vector4Df(s, s, s, 0.0f), colour);
+        m_mesh.AddBox(p, Vector4Df(s, s, s, 0.0f), SchemeEntry(m_pColours, Int32U(n)));
         p = p + l;
         v = l + d * (k * k);
         const Float u1 = Float(random.NextReal());

@@ -113,7 +113,7 @@ int RibbonEffect::set(lua_State* L)
     if (lua_gettop(L) != 2)
         return 0;
     if (IsKey(L, 1, "color"))
-        m_pColours = ScriptBinding<ColorScheme>::Check(L, 2);
+        m_pColours = HoldColorScheme(L, 2, this);
     else if (IsKey(L, 1, "path"))
         SetPathKind(TruncatedArgument(L, 2));
     else if (IsKey(L, 1, "geo"))
@@ -225,14 +225,6 @@ void RibbonEffect::Render() const
     m_output.Draw();
 }
 
-PackedColour RibbonEffect::SchemeColour(Int32U i) const
-{
-    if (m_pColours == nullptr || m_pColours->GetCount() == 0)
-        return 0;
-    const SchemeColor& c = m_pColours->GetColor(i % m_pColours->GetCount());
-    return PackColour(c.red, c.green, c.blue, c.alpha);
-}
-
 void RibbonEffect::Build()
 {
     // A new generator continues from the spine's last node; the kind is always 0..3 here.
@@ -246,10 +238,14 @@ void RibbonEffect::Build()
     }
     else if (m_nGeo >= 0 && m_nGeo <= 99)
     {
+        // A preset replaces the sections of the one before (a script flickering between presets
+        // would otherwise grow the template without end); 8..99 keep what the template holds.
+        if (m_nGeo <= 7)
+            m_template.Clear();
         for (const PresetSection& p : kPresets)
             if (p.geo == m_nGeo)
                 AppendSection(TubeSection{p.segments, p.zStart, p.zEnd, p.halfX, p.halfY, p.centreX,
-                                          p.centreY, SchemeColour(p.colourIndex), p.rateEnd,
+                                          p.centreY, SchemeEntry(m_pColours, p.colourIndex), p.rateEnd,
                                           p.rateStart, p.bulge});
         m_template.GetBounds(&m_boundsMin, &m_boundsMax);
         if (m_nNormals == 1)

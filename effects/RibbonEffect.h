@@ -33,9 +33,8 @@ class RibbonEffect : public Effect
 public:
     // The spiral preset; presets up to 99 bend the template.
     static const Int32 s_nSpiralGeo = 100;
-    // The spine stops growing there (about 92 MB of nodes; 14 hours at the default speed):
-    // the ribbon then stays at its end.
-    static const Int32 s_nMaxSpinePoints = 1 << 20;
+    // The spine stops growing there: the ribbon then stays at its end.
+    static const Int32 s_nMaxSpinePoints = Int32(RibbonSpine::s_nMaxNodes);
 
     RibbonEffect();
     ~RibbonEffect() override;
@@ -96,8 +95,6 @@ public:
 
 private:
     void Build();
-    // Entry i mod n of the colour scheme; transparent black without one.
-    PackedColour SchemeColour(Int32U i) const;
 
     String m_text;
     const Font* m_pFont;

@@ -15,7 +15,9 @@ void RibbonSpine::Extend(Float start, Float end)
     m_end = end;
     if (m_pPath == nullptr || !(end >= 0.0f && end < 2147483648.0f))
         return;
-    const Int64 needed = Int64(std::trunc(Float64(end))) + 1;
+    Int64 needed = Int64(std::trunc(Float64(end))) + 1;
+    if (needed > Int64(s_nMaxNodes))
+        needed = Int64(s_nMaxNodes);
     while (Int64(m_nodes.GetSize()) < needed)
     {
         Vector3Df p = m_nodes[m_nodes.GetSize() - 1].position;
@@ -39,12 +41,26 @@ void RibbonSpine::UpdateFrames(Float64 phase)
     const Int32U count = m_nodes.GetSize();
     Vector3Df up = m_nodes[k0].up;
     const SpineNode* prev = k0 > 0 ? &m_nodes[k0 - 1] : nullptr;
+    // A node repeated in place (a path restarted at a point it had reached) has no direction of
+    // its own: it keeps the one before it, the previous frame's z axis, or +z at the very start.
+    Vector3Df direction(0.0f, 0.0f, 1.0f);
+    if (prev != nullptr)
+    {
+        const Vector4Df z = prev->frame.GetColumn(2);
+        const Vector3Df previous(z.x, z.y, z.z);
+        if (!(previous.Norm() < g_f32Epsilon))
+            direction = previous / previous.Norm();
+    }
     for (Int32U i = k0; i < count; ++i)
     {
         SpineNode& node = m_nodes[i];
         const SpineNode* next = i + 1 < count ? &m_nodes[i + 1] : nullptr;
         Vector3Df d = (next ? next->position : node.position) - (prev ? prev->position : node.position);
-        d.Normalize();
+        if (d.Norm() < g_f32Epsilon)
+            d = direction;
+        else
+            d.Normalize();
+        direction = d;
         Vector3Df side = Cross(up, d);
         if (side.Norm() < g_f32Epsilon)
             side = Cross(up + Vector3Df(1.0f, 0.0f, 0.0f), d);

@@ -21,6 +21,10 @@ struct SpineNode
 class RibbonSpine
 {
 public:
+    // The spine never holds more nodes than this (about 92 MB; 14 hours at the default speed),
+    // whatever a ribbon asks for: positions beyond its last node are bent by that node.
+    static constexpr Int32U s_nMaxNodes = 1u << 20;
+
     // One node at the origin with up +y and a zero frame.
     RibbonSpine();
 

@@ -38,5 +38,14 @@ private:
     Vector<SchemeColor> m_colors;
 };
 
+// Entry i mod n of scheme as four bytes red, green, blue, alpha in memory order (the layout of
+// the effects' packed colours); 0, transparent black, without a scheme or with an empty one.
+Int32U SchemeEntry(const ColorScheme* scheme, Int32U i);
+
+// The ColorScheme argument at index (the standard argument error for anything else), for holder
+// (an effect) to read from later: the state keeps the scheme's script object alive while holder
+// holds it, that is until the next call for the same holder or the state closes.
+const ColorScheme* HoldColorScheme(lua_State* L, int index, const void* holder);
+
 // A colour component in [0, 1] as a byte: times 255, truncated toward zero, clamped to 0..255.
 Byte ColorComponentToByte(Float64 value);

@@ -154,11 +154,23 @@ TEST_F(RibbonTest, KeysArgumentCountsAndRebuilds)
     EXPECT_EQ(ribbon->GetOutlineSize(), 3.0f);
     EXPECT_EQ(ribbon->GetOutlines(), 0);
 
-    // A new preset adds its tubes to the old ones.
+    // A new preset replaces the tubes of the one before: a script flickering between presets
+    // keeps the template's size.
     Run("ribbon:set('geo', 4)");
     EXPECT_FALSE(ribbon->IsBuilt());
     Frame(0, 0);
-    EXPECT_GT(ribbon->GetTemplate().Vertices().GetSize(), vertices);
+    const Int32U preset4 = ribbon->GetTemplate().Vertices().GetSize();
+    EXPECT_NE(preset4, vertices);
+    for (int i = 0; i < 20; ++i)
+    {
+        Run(i % 2 ? "ribbon:set('geo', 4)" : "ribbon:set('geo', 0)");
+        Frame(0.02, 0.02 * i);
+        EXPECT_EQ(ribbon->GetTemplate().Vertices().GetSize(), i % 2 ? preset4 : vertices);
+    }
+    // Presets 8..99 keep what the template holds.
+    Run("ribbon:set('geo', 50)");
+    Frame(0, 0);
+    EXPECT_EQ(ribbon->GetTemplate().Vertices().GetSize(), preset4);
 
     // Text preset: bounds from the text's length.
     Run("ribbon:set('text', 'hello') ribbon:set('geo', -1)");
