@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace
 {
@@ -92,6 +93,15 @@ int RunOpen(lua_State* L)
 // Lua instructions between two looks of the interruption hook: a few microseconds of script.
 const int kHookInstructions = 1000;
 const std::chrono::milliseconds kPollInterval(50);
+
+// Processor time of the calling thread, in seconds: a system call, so it is read only once the
+// cheaper wall clock says the limit may have been reached.
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 [[noreturn]] void ThrowVerif(const char* test)
 {
@@ -247,8 +257,11 @@ ScriptHost::CallScope::CallScope(ScriptHost& host) : m_host(host)
     m_host.m_interruption = Interruption::None;
     m_host.m_bTimed = m_host.m_timeLimit > 0.0;
     if (m_host.m_bTimed)
+    {
+        m_host.m_callStartCpu = ThreadCpuSeconds();
         m_host.m_deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                std::chrono::duration<double>(m_host.m_timeLimit));
+    }
 }
 
 ScriptHost::CallScope::~CallScope()
@@ -275,7 +288,16 @@ void ScriptHost::CheckInterruption(lua_State* L)
         {
             const Clock::time_point now = Clock::now();
             if (m_bTimed && now >= m_deadline)
-                m_interruption = Interruption::TimeLimit;
+            {
+                // The thread cannot have used more processor time than wall time has passed;
+                // look again once the time it has left could have run out.
+                const double left = m_timeLimit - (ThreadCpuSeconds() - m_callStartCpu);
+                if (left <= 0.0)
+                    m_interruption = Interruption::TimeLimit;
+                else
+                    m_deadline = now + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(left));
+            }
             else if (m_poll && now >= m_nextPoll)
             {
                 m_nextPoll = now + kPollInterval;

@@ -74,7 +74,10 @@ public:
     // included): it ends the running call with ScriptStoppedException once the process's stop
     // request is made (core/StopRequest.h) or the poll answers true, and with
     // ScriptTimeLimitException once the outermost call made through the host (Call, Resume,
-    // RunFile, RunString) has run longer than the time limit. Both are carried out like engine
+    // RunFile, RunString) has run longer than the time limit. The limit counts the processor
+    // time of the thread running the call, not the wall clock: a busy machine that leaves the
+    // thread waiting, or a long wait for the GL driver, does not turn a sound frame into an
+    // error; an endless loop burns the thread's time and is cut. Both are carried out like engine
     // exceptions, so no pcall in the script can swallow them, and the interruption holds until
     // that outermost call has returned. Time spent inside one C function (a long engine call)
     // is not cut short: the hook looks again as soon as Lua code runs.
@@ -157,7 +160,8 @@ private:
     void* m_pPollData = nullptr;
     Clock::time_point m_nextPoll;
     double m_timeLimit = 0.0;
-    Clock::time_point m_deadline;
+    Clock::time_point m_deadline;  // wall-clock time before which the limit cannot be reached
+    double m_callStartCpu = 0.0;   // the thread's processor time when the call began
     bool m_bTimed = false; // a call with a deadline is running
     int m_nCallDepth = 0;
     Interruption m_interruption = Interruption::None;

@@ -113,6 +113,20 @@ TEST_F(HostFixture, EndlessScriptsAreInterruptedWhateverWrapsTheLoop)
     host.SetInterruptPoll(nullptr, nullptr);
 }
 
+// The limit counts the script's own processor time: a call that mostly waits (here on a child
+// process, as it would on a busy machine or the GL driver) runs past the limit in wall time and
+// is not cut; the loop after the wait still runs Lua code, so the hook does look.
+TEST_F(HostFixture, TimeLimitCountsTheScriptsProcessorTimeNotWaiting)
+{
+    host.SetTimeLimit(0.2);
+    EXPECT_EQ(host.RunString("os.execute('sleep 0.4') local n = 0 for i = 1, 1e6 do n = n + i end",
+                             "test"),
+              0);
+    EXPECT_EQ(RunExpectingEngineError("while true do end"),
+              "the script ran longer than 0.2 s in one call (endless loop?)");
+    host.SetTimeLimit(0);
+}
+
 TEST_F(HostFixture, ScriptErrorsStayOrdinary)
 {
     EXPECT_EQ(host.RunString("ok, msg = pcall(error, 'boom')", "test"), 0);
