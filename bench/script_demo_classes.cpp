@@ -1,6 +1,10 @@
 // What one script call on a demo class costs per frame: a method through the binding's
 // dispatcher, an effect's virtual call with a vector argument, and handing an engine object
-// the script already holds back to it (the per-frame DemoContext push).
+// the script already holds back to it (the per-frame DemoContext push); and set on real effects,
+// whose keys are looked up by name on every call.
+#include "effects/Camera.h"
+#include "effects/RibbonEffect.h"
+#include "effects/Text.h"
 #include "script/DemoClasses.h"
 #include "script/DemoContext.h"
 #include "script/Effect.h"
@@ -88,6 +92,42 @@ void EffectSetWithVector(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCallsPerRun);
 }
 BENCHMARK(EffectSetWithVector);
+
+// set on the engine's own effects (none of these keys touches GL): a number key at the end of a
+// short list, a number key in the middle of a long one, a vector key, and a key no effect has.
+struct RealEffectBench : Bench
+{
+    Camera camera;
+    RibbonEffect ribbon;
+    Text text;
+
+    explicit RealEffectBench(const char* loop) : Bench(loop)
+    {
+        ScriptBinding<Effect>::Push(L, &camera, false);
+        lua_setglobal(L, "camera");
+        ScriptBinding<Effect>::Push(L, &ribbon, false);
+        lua_setglobal(L, "ribbon");
+        ScriptBinding<Effect>::Push(L, &text, false);
+        lua_setglobal(L, "text");
+    }
+};
+
+void RealEffectSet(benchmark::State& state, const char* loop)
+{
+    RealEffectBench bench(loop);
+    for (auto _ : state)
+        bench.Run();
+    state.SetItemsProcessed(state.iterations() * kCallsPerRun);
+}
+BENCHMARK_CAPTURE(RealEffectSet, CameraFov,
+                  "function run(n) for i = 1, n do camera:set('fov', 45) end end");
+BENCHMARK_CAPTURE(RealEffectSet, RibbonOutlineSize,
+                  "function run(n) for i = 1, n do ribbon:set('outlineSize', 2) end end");
+BENCHMARK_CAPTURE(RealEffectSet, TextColor,
+                  "local v = LuaWrapper.Vector3Df(1, 0.5, 0)\n"
+                  "function run(n) for i = 1, n do text:set('color', v) end end");
+BENCHMARK_CAPTURE(RealEffectSet, RibbonUnknownKey,
+                  "function run(n) for i = 1, n do ribbon:set('colour', 1) end end");
 
 void PushKnownObject(benchmark::State& state)
 {

@@ -1,0 +1,2 @@
+# The real-effect cases drive the engine's own effects.
+target_link_libraries(bench_script_demo_classes PRIVATE corvalis_effects)
