@@ -1,7 +1,6 @@
 #include "effects/Camera.h"
 
 #include "display/OpenGL.h"
-#include "effects/EffectArguments.h"
 #include "effects/Viewport.h"
 
 #include <GL/glu.h>
@@ -10,20 +9,23 @@ Camera::Camera() : m_eye(5.0f, 2.0f, 5.0f), m_target(0.0f, 0.0f, 0.0f), m_top(0.
 {
 }
 
-int Camera::set(lua_State* L)
+namespace
 {
-    if (lua_gettop(L) < 2)
-        return 0;
-    if (IsKey(L, 1, "eye"))
-        m_eye = GetVector3Argument(L, 2);
-    else if (IsKey(L, 1, "target"))
-        m_target = GetVector3Argument(L, 2);
-    else if (IsKey(L, 1, "top"))
-        m_top = GetVector3Argument(L, 2);
-    else if (IsKey(L, 1, "fov"))
-        m_fov = GetFloatArgument(L, 2);
-    return 0;
-}
+const EffectKey kSetKeys[] = {
+    {"eye", ValueType::Vector3, 1, nullptr, "(5, 2, 5)", "where the camera stands",
+     SetKey<Camera, &Camera::SetEye>},
+    {"target", ValueType::Vector3, 1, nullptr, "(0, 0, 0)", "the point it looks at",
+     SetKey<Camera, &Camera::SetTarget>},
+    {"top", ValueType::Vector3, 1, nullptr, "(0, 1, 0)", "the up direction",
+     SetKey<Camera, &Camera::SetTop>},
+    {"fov", ValueType::Float, 1, nullptr, "45", "vertical field of view in degrees",
+     SetKey<Camera, &Camera::SetFov>},
+};
+} // namespace
+
+const EffectKeys Camera::s_keys = {
+    "Camera", "A perspective camera: display sets the projection and the view for what follows.",
+    {}, Keys(kSetKeys), {}};
 
 int Camera::display(lua_State*)
 {

@@ -11,8 +11,9 @@ public:
     Camera();
 
     // set("eye" | "target" | "top", vector), set("fov", degrees).
-    int set(lua_State* L) override;
+    const EffectKeys* GetKeys() const override { return &s_keys; }
     int display(lua_State* L) override;
+    static const EffectKeys s_keys;
 
     void SetEye(const Vector3Df& eye) { m_eye = eye; }
     void SetTarget(const Vector3Df& target) { m_target = target; }

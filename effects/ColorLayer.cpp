@@ -4,12 +4,18 @@
 #include "effects/EffectArguments.h"
 #include "effects/GLState.h"
 
-int ColorLayer::set(lua_State* L)
+namespace
 {
-    if (lua_gettop(L) >= 2 && IsKey(L, 1, "alpha"))
-        m_alpha = GetFloatArgument(L, 2);
-    return 0;
-}
+const EffectKey kSetKeys[] = {
+    {"alpha", ValueType::Float, 1, nullptr, "1",
+     "opacity of the colour (display(ctx, colour), white by default)",
+     SetKey<ColorLayer, &ColorLayer::SetAlpha>},
+};
+} // namespace
+
+const EffectKeys ColorLayer::s_keys = {
+    "ColorLayer", "One translucent colour over the whole viewport, for fades.", {},
+    Keys(kSetKeys), {}};
 
 int ColorLayer::display(lua_State* L)
 {

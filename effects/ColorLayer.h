@@ -10,7 +10,8 @@ public:
     ColorLayer() = default;
 
     // set("alpha", number).
-    int set(lua_State* L) override;
+    const EffectKeys* GetKeys() const override { return &s_keys; }
+    static const EffectKeys s_keys;
     // display(context, colour): the colour vector, or white when none is given.
     int display(lua_State* L) override;
 

@@ -1,10 +1,10 @@
-// Reading effect arguments: keys are exact, case-sensitive strings; numbers and vectors go
-// through the script host's accessors, whose "Verif" failures end the program. A module object
-// that holds no vector is an ordinary script error.
+// Reading effect arguments outside the declared keys (display's modes and colours, a shader's
+// uniform): words are exact, case-sensitive strings, and values go through the one reader of
+// script/EffectParameters.h, so they fail as the keys' values do.
 #pragma once
 
 #include "math/Vector3D.h"
-#include "script/ScriptBinding.h"
+#include "script/EffectParameters.h"
 
 #include <lua.hpp>
 
@@ -20,16 +20,10 @@ inline bool IsKey(lua_State* L, int index, const char* key)
     return length == std::strlen(key) && std::memcmp(text, key, length) == 0;
 }
 
-inline Float GetFloatArgument(lua_State* L, int index)
-{
-    return HostOf(L).GetFloat(index);
-}
-
 // The first three components of the engine vector held by the module object at index.
 inline Vector3Df GetVector3Argument(lua_State* L, int index)
 {
-    const float* components = GetVectorArgument(L, index);
-    if (components == nullptr)
-        luaL_argerror(L, index, "the object holds no vector");
-    return Vector3Df(components[0], components[1], components[2]);
+    ParameterValue value;
+    ReadValue(L, index, ValueType::Vector3, value);
+    return value.vector3;
 }

@@ -26,11 +26,19 @@
 
 namespace
 {
+// A constructor argument, read as the keys' values are.
+ParameterValue Argument(lua_State* L, int index, ValueType type)
+{
+    ParameterValue value;
+    ReadValue(L, index, type, value);
+    return value;
+}
+
 // The texture the resource manager holds under the name at index 2, loading it first; null
 // when no entry of that name exists. The manager keeps it alive to the end of the run.
 Texture* LoadTexture(lua_State* L)
 {
-    String name(luaL_checkstring(L, 2));
+    String name(Argument(L, 2, ValueType::Text).text);
     ResourceManagerContent& manager = ResourceManager::Instance();
     manager.LoadResource(name);
     return manager.GetTexture(name).Get();
@@ -60,9 +68,9 @@ Effect* CreateColorLayer(lua_State*, int)
 // create("Font", fontFile, faceName [, depth]): depth 0 when not given.
 Effect* CreateFont(lua_State* L, int n)
 {
-    const String file(luaL_checkstring(L, 2));
-    const String face(luaL_checkstring(L, 3));
-    const Float depth = n >= 4 ? static_cast<Float>(luaL_checknumber(L, 4)) : 0.0f;
+    const String file(Argument(L, 2, ValueType::Text).text);
+    const String face(Argument(L, 3, ValueType::Text).text);
+    const Float depth = n >= 4 ? Float(Argument(L, 4, ValueType::Number).number) : 0.0f;
     std::unique_ptr<Font> font(new Font());
     font->BuildGlyphs(file, face, depth);
     return font.release();
@@ -77,7 +85,7 @@ Effect* CreateText(lua_State*, int)
 // first.
 const String& LoadShaderSource(lua_State* L, int index)
 {
-    String name(luaL_checkstring(L, index));
+    String name(Argument(L, index, ValueType::Text).text);
     ResourceManagerContent& manager = ResourceManager::Instance();
     manager.LoadResource(name);
     Handle<String> text = manager.GetString(name);
@@ -89,8 +97,8 @@ const String& LoadShaderSource(lua_State* L, int index)
 
 Effect* CreateShader(lua_State* L, int)
 {
-    luaL_checkstring(L, 2);
-    luaL_checkstring(L, 3);
+    Argument(L, 2, ValueType::Text);
+    Argument(L, 3, ValueType::Text);
     std::unique_ptr<ShaderProgram> shader(new ShaderProgram());
     const String& vertex = LoadShaderSource(L, 2);
     const String& fragment = LoadShaderSource(L, 3);
@@ -115,7 +123,7 @@ Int32U NextPowerOfTwo(Int32U n)
 // driver can allocate.
 Int32 TargetSideArgument(lua_State* L, int index, GLint largest)
 {
-    const lua_Number side = luaL_checknumber(L, index);
+    const lua_Number side = Argument(L, index, ValueType::Number).number;
     if (!(side >= 1.0 && side < lua_Number(largest) + 1.0))
     {
         lua_pushfstring(L, "render target sides go from 1 to %d", int(largest));
@@ -188,23 +196,58 @@ Effect* CreateGrappe2(lua_State*, int)
 {
     return new Grappe2Effect();
 }
+
+const KindArgument kTextureArguments[] = {
+    {"name", ValueType::Text, nullptr, "the PNG's name in the data archive (a pattern over it)"},
+};
+const KindArgument kFontArguments[] = {
+    {"file", ValueType::Text, nullptr,
+     "the font file (a path); when it cannot be read, fontconfig's best match for the face"},
+    {"face", ValueType::Text, nullptr, "the face's name"},
+    {"depth", ValueType::Number, "0", "extrusion of the glyphs; 0 gives flat ones"},
+};
+const KindArgument kShaderArguments[] = {
+    {"vertex", ValueType::Text, nullptr, "the vertex shader's name in the data archive (.vs)"},
+    {"fragment", ValueType::Text, nullptr, "the fragment shader's name in the data archive (.ps)"},
+};
+const KindArgument kTargetArguments[] = {
+    {"width", ValueType::Integer, "the window's width rounded up to a power of two",
+     "in pixels; used only with a height"},
+    {"height", ValueType::Integer, "the window's height rounded up to a power of two",
+     "in pixels"},
+};
+
+template <size_t N>
+EffectKind Kind(const char* name, EffectCreator creator, const EffectKeys& keys,
+                const KindArgument (&arguments)[N], bool sharedObjects = false)
+{
+    return EffectKind{name, creator, sharedObjects, &keys, arguments, Int32U(N)};
+}
+
+EffectKind Kind(const char* name, EffectCreator creator, const EffectKeys& keys)
+{
+    return EffectKind{name, creator, false, &keys, nullptr, 0};
+}
 } // namespace
 
 void RegisterEffectKinds()
 {
-    EffectFactory::RegisterKind("Camera", CreateCamera);
+    EffectFactory::RegisterKind(Kind("Camera", CreateCamera, Camera::s_keys));
     // The resource manager owns loaded textures.
-    EffectFactory::RegisterKind("Texture", CreateTexture, true);
-    EffectFactory::RegisterKind("Layer", CreateLayer);
-    EffectFactory::RegisterKind("ColorLayer", CreateColorLayer);
-    EffectFactory::RegisterKind("Font", CreateFont);
-    EffectFactory::RegisterKind("Text", CreateText);
-    EffectFactory::RegisterKind("Shader", CreateShader);
-    EffectFactory::RegisterKind("OffscreenRender", CreateOffscreenRender);
-    EffectFactory::RegisterKind("MotionBlur", CreateMotionBlur);
-    EffectFactory::RegisterKind("Glow", CreateGlow);
-    EffectFactory::RegisterKind("Transition", CreateTransition);
-    EffectFactory::RegisterKind("Ribbon", CreateRibbon);
-    EffectFactory::RegisterKind("Grappe", CreateGrappe);
-    EffectFactory::RegisterKind("Grappe2", CreateGrappe2);
+    EffectFactory::RegisterKind(
+        Kind("Texture", CreateTexture, Texture::s_keys, kTextureArguments, true));
+    EffectFactory::RegisterKind(Kind("Layer", CreateLayer, Layer::s_keys, kTextureArguments));
+    EffectFactory::RegisterKind(Kind("ColorLayer", CreateColorLayer, ColorLayer::s_keys));
+    EffectFactory::RegisterKind(Kind("Font", CreateFont, Font::s_keys, kFontArguments));
+    EffectFactory::RegisterKind(Kind("Text", CreateText, Text::s_keys));
+    EffectFactory::RegisterKind(Kind("Shader", CreateShader, ShaderProgram::s_keys, kShaderArguments));
+    EffectFactory::RegisterKind(
+        Kind("OffscreenRender", CreateOffscreenRender, OffscreenRender::s_keys, kTargetArguments));
+    EffectFactory::RegisterKind(
+        Kind("MotionBlur", CreateMotionBlur, MotionBlur::s_keys, kTargetArguments));
+    EffectFactory::RegisterKind(Kind("Glow", CreateGlow, GlowEffect::s_keys));
+    EffectFactory::RegisterKind(Kind("Transition", CreateTransition, Transition::s_keys));
+    EffectFactory::RegisterKind(Kind("Ribbon", CreateRibbon, RibbonEffect::s_keys));
+    EffectFactory::RegisterKind(Kind("Grappe", CreateGrappe, GrappeEffect::s_keys));
+    EffectFactory::RegisterKind(Kind("Grappe2", CreateGrappe2, Grappe2Effect::s_keys));
 }

@@ -2,44 +2,27 @@
 
 #include "display/OpenGL.h"
 #include "effects/CheckOpenGLError.h"
-#include "effects/EffectArguments.h"
 #include "effects/GlyphBuilder.h"
 
 #include <algorithm>
-#include <vector>
-
-namespace
-{
-// Fonts alive now. Scripts hand fonts around as bare addresses; this lets a receiver refuse an
-// address that is no font (or no longer one). Never released, so it outlives every font.
-std::vector<const Font*>& LiveFonts()
-{
-    static auto* fonts = new std::vector<const Font*>();
-    return *fonts;
-}
-} // namespace
+#include <iterator>
 
 Font::Font() : m_nListBase(0), m_metrics{}, m_depth(0.0f), m_bHasGlyphs(false)
 {
-    LiveFonts().push_back(this);
 }
 
 Font::~Font()
 {
-    std::vector<const Font*>& fonts = LiveFonts();
-    fonts.erase(std::remove(fonts.begin(), fonts.end(), this), fonts.end());
     if (m_nListBase != 0)
         glDeleteLists(m_nListBase, kListCount);
 }
 
-bool Font::IsLive(const void* address)
+bool Font::IsLive(const Font* font)
 {
-    if (address == nullptr)
-        return false;
-    for (const Font* font : LiveFonts())
-        if (font == address)
-            return true;
-    return false;
+    // Looked up by address first, so a deleted font is never dereferenced; the address may
+    // have been taken by another kind of effect since.
+    const Effect* live = Effect::FindLive(static_cast<const Effect*>(font));
+    return live != nullptr && dynamic_cast<const Font*>(live) == font;
 }
 
 void Font::BuildGlyphs(const String& fontFile, const String& faceName, Float depth)
@@ -54,13 +37,18 @@ void Font::BuildGlyphs(const String& fontFile, const String& faceName, Float dep
     CheckOpenGLError();
 }
 
-int Font::get(lua_State* L)
+namespace
 {
-    if (!IsKey(L, 1, "this"))
-        return 0;
-    lua_pushlightuserdata(L, this);
-    return 1;
-}
+const EffectKey kGetKeys[] = {
+    {"this", ValueType::None, 0, nullptr, nullptr,
+     "the font's handle (a light userdata) for Text and Ribbon; the font itself works as well",
+     PushEffectHandle},
+};
+} // namespace
+
+const EffectKeys Font::s_keys = {
+    "Font", "The first 128 characters of a font file as extruded 3D glyphs, for Text.", {}, {},
+    Keys(kGetKeys)};
 
 int Font::display(lua_State*)
 {

@@ -40,8 +40,9 @@ public:
     // context current; calling it again replaces the glyphs.
     void BuildGlyphs(const String& fontFile, const String& faceName, Float depth);
 
-    // get("this"): the font's address as a light userdata, for Text's "font".
-    int get(lua_State* L) override;
+    // get("this"): the font's handle, for Text's and Ribbon's "font".
+    const EffectKeys* GetKeys() const override { return &s_keys; }
+    static const EffectKeys s_keys;
     int display(lua_State* L) override;
 
     // Draws s at the current position and leaves the modelview moved by Width(s).
@@ -62,8 +63,8 @@ public:
     // Whether a face was loaded and its glyphs built.
     bool HasGlyphs() const { return m_bHasGlyphs; }
 
-    // Whether address is a font alive now: scripts pass fonts as bare addresses.
-    static bool IsLive(const void* address);
+    // Whether font is a font alive now (it may have been deleted since it was handed over).
+    static bool IsLive(const Font* font);
 
 private:
     Int32U m_nListBase;

@@ -1,8 +1,8 @@
 #include "effects/GlowEffect.h"
 
 #include "effects/CheckOpenGLError.h"
-#include "effects/EffectArguments.h"
 #include "effects/GLState.h"
+#include "math/MathUtils.h"
 
 GlowEffect::GlowEffect()
     : m_target(s_nSize, s_nSize, false, false), m_layers(s_nLayerSize, s_nLayerSize, true, false)
@@ -17,16 +17,22 @@ GlowEffect::GlowEffect()
 
 GlowEffect::~GlowEffect() = default;
 
-int GlowEffect::set(lua_State* L)
+namespace
 {
-    if (lua_gettop(L) < 1)
-        return 0;
-    if (IsKey(L, 1, "enable"))
-        Enable();
-    else if (IsKey(L, 1, "disable"))
-        Disable();
-    return 0;
-}
+const EffectKey kSetKeys[] = {
+    {"enable", ValueType::None, 0, nullptr, nullptr,
+     "draw the glowing parts into the glow's target from now on (cleared to white, alpha 0)",
+     EnableKey<GlowEffect>},
+    {"disable", ValueType::None, 0, nullptr, nullptr, "draw into the window again",
+     DisableKey<GlowEffect>},
+};
+} // namespace
+
+const EffectKeys GlowEffect::s_keys = {
+    "Glow",
+    "A halo: what is drawn between enable and disable is laid over the screen in fading, "
+    "ever more cropped copies (display(ctx, count, step, alpha)).",
+    {}, Keys(kSetKeys), {}};
 
 int GlowEffect::display(lua_State* L)
 {
@@ -34,9 +40,8 @@ int GlowEffect::display(lua_State* L)
     Int32 count = 0;
     if (n >= 2)
     {
-        // Clamped before the conversion, which is undefined outside the int range.
-        const lua_Number copies = luaL_checknumber(L, 2);
-        count = copies >= s_nMaxCopies ? s_nMaxCopies : copies > 0 ? Int32(copies) : 0;
+        const Int32 copies = SaturatingTruncate<Int32>(luaL_checknumber(L, 2));
+        count = copies < 0 ? 0 : copies > s_nMaxCopies ? s_nMaxCopies : copies;
     }
     const Float step = n >= 3 ? Float(luaL_checknumber(L, 3)) : 0.02f;
     const Float alpha = n >= 4 ? Float(luaL_checknumber(L, 4)) : 0.9f;

@@ -26,7 +26,8 @@ public:
 
     // set("enable") binds the target cleared to white with alpha 0; set("disable") draws
     // into the window again.
-    int set(lua_State* L) override;
+    const EffectKeys* GetKeys() const override { return &s_keys; }
+    static const EffectKeys s_keys;
     // display(context, count = 0, step = 0.02, alpha = 0.9).
     int display(lua_State* L) override;
 

@@ -1,6 +1,5 @@
 #include "effects/Grappe2Effect.h"
 
-#include "effects/EffectArguments.h"
 #include "effects/GrappeEffect.h"
 #include "script/ColorScheme.h"
 #include "script/DemoContext.h"
@@ -12,30 +11,36 @@ Grappe2Effect::Grappe2Effect()
 {
 }
 
-int Grappe2Effect::set(lua_State* L)
+namespace
 {
-    if (lua_gettop(L) != 2)
-        return 0;
-    if (IsKey(L, 1, "rec"))
-    {
-        const lua_Number rec = luaL_checknumber(L, 2);
-        // Longer chains would wrap the 16-bit indices and draw garbage.
-        if (rec >= Float64(s_nMaxRec) + 1.0)
-            luaL_argerror(L, 2, "at most 819 cubes per chain");
-        m_nRec = rec > -2147483648.0 ? Int32(rec) : 0;
-    }
-    else if (IsKey(L, 1, "position"))
-    {
-        int components = 0;
-        const float* v = GetVectorArgument(L, 2, &components);
-        if (v == nullptr)
-            luaL_argerror(L, 2, "the object holds no vector");
-        m_position = Vector4Df(v[0], v[1], v[2], components == 4 ? v[3] : 1.0f);
-    }
-    else if (IsKey(L, 1, "color"))
-        m_pColours = HoldColorScheme(L, 2, this);
-    return 0;
-}
+const EffectKey kSetKeys[] = {
+    {"rec", ValueType::Integer, 1, nullptr, "10",
+     "cubes per chain, at most 819 (0 or less draws nothing); shows at the next regeneration",
+     [](Effect& effect, lua_State* L, const ParameterValue& value) {
+         // Longer chains would wrap the 16-bit indices and draw garbage.
+         if (value.integer > Grappe2Effect::s_nMaxRec)
+             luaL_argerror(L, 2, "at most 819 cubes per chain");
+         static_cast<Grappe2Effect&>(effect).SetRec(value.integer);
+         return 0;
+     }},
+    {"position", ValueType::Vector4, 1, nullptr, "(0, 0, 0, 1)", "where the chains start",
+     SetKey<Grappe2Effect, &Grappe2Effect::SetPosition>},
+    {"color", ValueType::Scheme, 1, nullptr, "none: transparent black",
+     "colours of the cubes, entry n for the cube n places from the chain's end",
+     [](Effect& effect, lua_State* L, const ParameterValue&) {
+         // Held by the script state while the effect keeps it.
+         auto& grappe = static_cast<Grappe2Effect&>(effect);
+         grappe.SetColors(HoldColorScheme(L, 2, &grappe));
+         return 0;
+     }},
+};
+} // namespace
+
+const EffectKeys Grappe2Effect::s_keys = {
+    "Grappe2",
+    "Ten chains of shrinking cubes growing from a position, regenerated at random every other "
+    "frame or so (display(ctx)).",
+    {}, Keys(kSetKeys, true), {}};
 
 int Grappe2Effect::display(lua_State* L)
 {

@@ -20,7 +20,8 @@ public:
 
     // set(key, value) with exactly two arguments: "rec" (cubes per chain, at most s_nMaxRec),
     // "position" (vector), "color" (ColorScheme).
-    int set(lua_State* L) override;
+    const EffectKeys* GetKeys() const override { return &s_keys; }
+    static const EffectKeys s_keys;
     // display(context): nothing at all when rec <= 0.
     int display(lua_State* L) override;
 

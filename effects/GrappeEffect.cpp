@@ -29,6 +29,12 @@ GrappeEffect::GrappeEffect()
     m_placement.ComputeMatrix();
 }
 
+const EffectKeys GrappeEffect::s_keys = {
+    "Grappe",
+    "A bunch of grapes: seven swaying stems of random red spheres, rebuilt every frame "
+    "(display(ctx)).",
+    {}, {}, {}};
+
 int GrappeEffect::display(lua_State* L)
 {
     Float64 t = 0.0;

@@ -22,6 +22,9 @@ public:
     // display(context): the cluster at the context's elapsed time (0 without exactly one
     // argument).
     int display(lua_State* L) override;
+    // No keys: action, set and get do nothing.
+    const EffectKeys* GetKeys() const override { return &s_keys; }
+    static const EffectKeys s_keys;
 
     // The cluster at time t (seconds), left in the mesh.
     void Build(Float64 t);

@@ -19,30 +19,36 @@ Layer::Layer(Texture* texture)
 {
 }
 
-int Layer::set(lua_State* L)
+namespace
 {
-    if (lua_gettop(L) < 2)
-        return 0;
-    if (IsKey(L, 1, "alpha"))
-        m_alpha = GetFloatArgument(L, 2);
-    else if (IsKey(L, 1, "position"))
-        m_position = GetVector3Argument(L, 2);
-    else if (IsKey(L, 1, "scale"))
-        m_scale = GetVector3Argument(L, 2);
-    else if (IsKey(L, 1, "size"))
-        m_size = GetVector3Argument(L, 2);
-    else if (IsKey(L, 1, "rotation"))
-        m_rotation = GetFloatArgument(L, 2);
-    return 0;
-}
+const EffectKey kSetKeys[] = {
+    {"alpha", ValueType::Float, 1, nullptr, "1", "opacity; 0 or less draws nothing",
+     SetKey<Layer, &Layer::SetAlpha>},
+    {"position", ValueType::Vector3, 1, nullptr, "(0, 0, 0)",
+     "centre of the quad (x and y in the 2D overlay's unit square)",
+     SetKey<Layer, &Layer::SetPosition>},
+    {"scale", ValueType::Vector3, 1, nullptr, "(1, 1, 1)", "multiplies the quad's size (x and y)",
+     SetKey<Layer, &Layer::SetScale>},
+    {"size", ValueType::Vector3, 1, nullptr, "(1, 1, 1)",
+     "size of the quad in 3D (x and y); the 2D overlay uses the texture's pixel size",
+     SetKey<Layer, &Layer::SetSize>},
+    {"rotation", ValueType::Float, 1, nullptr, "0", "turn in radians (2D overlay only)",
+     SetKey<Layer, &Layer::SetRotation>},
+};
 
-int Layer::get(lua_State* L)
-{
-    if (!IsKey(L, 1, "alpha"))
-        return 0;
-    lua_pushnumber(L, m_alpha);
-    return 1;
-}
+const EffectKey kGetKeys[] = {
+    {"alpha", ValueType::None, 0, nullptr, nullptr, "the opacity",
+     [](Effect& effect, lua_State* L, const ParameterValue&) {
+         lua_pushnumber(L, static_cast<Layer&>(effect).GetAlpha());
+         return 1;
+     }},
+};
+} // namespace
+
+const EffectKeys Layer::s_keys = {
+    "Layer",
+    "A texture drawn as one blended quad, in 3D or in a 2D overlay (display(ctx, \"2D\")).",
+    {}, Keys(kSetKeys), Keys(kGetKeys)};
 
 int Layer::display(lua_State* L)
 {

@@ -14,10 +14,10 @@ public:
     // The texture is not owned; the resource manager keeps it alive.
     explicit Layer(Texture* texture);
 
-    // set("alpha" | "rotation", number), set("position" | "scale" | "size", vector).
-    int set(lua_State* L) override;
+    // set("alpha" | "rotation", number), set("position" | "scale" | "size", vector);
     // get("alpha").
-    int get(lua_State* L) override;
+    const EffectKeys* GetKeys() const override { return &s_keys; }
+    static const EffectKeys s_keys;
     // display(context, mode): mode "2D" or "2d" draws in the overlay, anything else in 3D.
     int display(lua_State* L) override;
 

@@ -1,7 +1,6 @@
 #include "effects/MotionBlur.h"
 
 #include "effects/CheckOpenGLError.h"
-#include "effects/EffectArguments.h"
 #include "effects/GLState.h"
 #include "effects/OffscreenRender.h"
 
@@ -14,17 +13,25 @@ MotionBlur::MotionBlur(Int32 width, Int32 height)
 
 MotionBlur::~MotionBlur() = default;
 
-int MotionBlur::action(lua_State* L)
+namespace
 {
-    const int n = lua_gettop(L);
-    if (n < 1)
-        return 0;
-    if (IsKey(L, 1, "enable"))
-        BeginFrame(n >= 2 ? Float(luaL_checknumber(L, 2)) : 0.8f);
-    else if (IsKey(L, 1, "disable"))
-        Disable();
-    return 0;
-}
+const EffectKey kActionKeys[] = {
+    {"enable", ValueType::Number, 0, "amount (number, optional)", "0.8",
+     "start a frame: switch targets and lay the previous frame over at this opacity",
+     [](Effect& effect, lua_State*, const ParameterValue& value) {
+         static_cast<MotionBlur&>(effect).BeginFrame(value.present ? Float(value.number) : 0.8f);
+         return 0;
+     }},
+    {"disable", ValueType::None, 0, nullptr, nullptr, "draw into the window again",
+     DisableKey<MotionBlur>},
+};
+} // namespace
+
+const EffectKeys MotionBlur::s_keys = {
+    "MotionBlur",
+    "Trails: two render targets used in turn, each frame laid over the previous one; display "
+    "shows the result.",
+    Keys(kActionKeys), {}, {}};
 
 int MotionBlur::display(lua_State*)
 {

@@ -22,7 +22,8 @@ public:
 
     // action("enable" [, amount]) starts a frame (amount 0.8 when none is given);
     // action("disable") draws into the window again.
-    int action(lua_State* L) override;
+    const EffectKeys* GetKeys() const override { return &s_keys; }
+    static const EffectKeys s_keys;
     // display(): the latest frame over the whole viewport.
     int display(lua_State* L) override;
 

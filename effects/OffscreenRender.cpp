@@ -1,7 +1,6 @@
 #include "effects/OffscreenRender.h"
 
 #include "effects/CheckOpenGLError.h"
-#include "effects/EffectArguments.h"
 
 OffscreenRender::OffscreenRender(Int32 width, Int32 height, bool clear)
     : m_target(width, height, true, clear)
@@ -28,33 +27,33 @@ void OffscreenRender::Disable()
     CheckOpenGLError();
 }
 
-int OffscreenRender::action(lua_State* L)
+namespace
 {
-    const int n = lua_gettop(L);
-    if (n < 1)
-        return 0;
-    if (IsKey(L, 1, "enable"))
-    {
-        if (n >= 2)
-        {
-            const Vector3Df colour = GetVector3Argument(L, 2);
-            Enable(&colour);
-        }
-        else
-            Enable(nullptr);
-    }
-    else if (IsKey(L, 1, "disable"))
-        Disable();
-    return 0;
-}
+const EffectKey kActionKeys[] = {
+    {"enable", ValueType::Vector3, 0, "colour (vector, optional)", "the clear colour in use",
+     "draw into the target from now on, cleared to the colour with alpha 0",
+     [](Effect& effect, lua_State*, const ParameterValue& value) {
+         static_cast<OffscreenRender&>(effect).Enable(value.present ? &value.vector3 : nullptr);
+         return 0;
+     }},
+    {"disable", ValueType::None, 0, nullptr, nullptr, "draw into the window again",
+     DisableKey<OffscreenRender>},
+};
+const EffectKey kGetKeys[] = {
+    {"texture", ValueType::None, 0, nullptr, nullptr,
+     "the target's texture handle (a light userdata) for Transition; the target itself works "
+     "as well",
+     [](Effect& effect, lua_State* L, const ParameterValue& value) {
+         return PushEffectHandle(static_cast<OffscreenRender&>(effect).GetTexture(), L, value);
+     }},
+};
+} // namespace
 
-int OffscreenRender::get(lua_State* L)
-{
-    if (!IsKey(L, 1, "texture"))
-        return 0;
-    lua_pushlightuserdata(L, static_cast<Effect*>(&m_target.GetTexture()));
-    return 1;
-}
+const EffectKeys OffscreenRender::s_keys = {
+    "OffscreenRender",
+    "A render target: between its enable and disable actions everything drawn lands in its "
+    "texture.",
+    Keys(kActionKeys), {}, Keys(kGetKeys)};
 
 int OffscreenRender::display(lua_State*)
 {

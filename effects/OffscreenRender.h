@@ -18,11 +18,11 @@ public:
     OffscreenRender(const OffscreenRender&) = delete;
     OffscreenRender& operator=(const OffscreenRender&) = delete;
 
-    // action("enable" [, colour]) and action("disable").
-    int action(lua_State* L) override;
-    // get("texture"): the colour texture's address as a light userdata.
-    int get(lua_State* L) override;
+    // action("enable" [, colour]) and action("disable"); get("texture"): the colour
+    // texture's handle.
+    const EffectKeys* GetKeys() const override { return &s_keys; }
     int display(lua_State* L) override;
+    static const EffectKeys s_keys;
 
     // Draws into the target from now on: binds it, clears colour and depth (with the colour
     // and alpha 0 when one is given, else with the current clear colour) and sets the viewport

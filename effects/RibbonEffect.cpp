@@ -54,18 +54,6 @@ const PresetSection kPresets[] = {
     {7, 25, 15, 20.02f, 0.8f, 0.8f, 0.3f, 0.1f, 0, 1, 1, false},
 };
 
-// A script number truncated toward zero, saturated to the 32-bit range (NaN gives 0).
-Int32 TruncatedArgument(lua_State* L, int index)
-{
-    const lua_Number value = luaL_checknumber(L, index);
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0)
-        return 2147483647;
-    if (value <= -2147483648.0)
-        return -2147483647 - 1;
-    return Int32(value);
-}
 } // namespace
 
 RibbonEffect::RibbonEffect()
@@ -108,45 +96,60 @@ void RibbonEffect::SetPathObject(MovementIterator* path)
     m_spine.SetPath(path);
 }
 
-int RibbonEffect::set(lua_State* L)
+namespace
 {
-    if (lua_gettop(L) != 2)
-        return 0;
-    if (IsKey(L, 1, "color"))
-        m_pColours = HoldColorScheme(L, 2, this);
-    else if (IsKey(L, 1, "path"))
-        SetPathKind(TruncatedArgument(L, 2));
-    else if (IsKey(L, 1, "geo"))
-        SetGeo(TruncatedArgument(L, 2));
-    else if (IsKey(L, 1, "speed"))
-        m_speed = Float(luaL_checknumber(L, 2));
-    else if (IsKey(L, 1, "outlines"))
-        m_nOutlines = TruncatedArgument(L, 2);
-    else if (IsKey(L, 1, "outlineSize"))
-        m_outlineSize = Float(luaL_checknumber(L, 2));
-    else if (IsKey(L, 1, "normals"))
-        m_nNormals = TruncatedArgument(L, 2);
-    else if (IsKey(L, 1, "center"))
-        SetCenter(GetVector3Argument(L, 2));
-    else if (IsKey(L, 1, "text"))
-    {
-        size_t length = 0;
-        const char* text = luaL_checklstring(L, 2, &length);
-        m_text = String(text, int(length));
-    }
-    else if (IsKey(L, 1, "font"))
-        m_pFont = dynamic_cast<const Font*>(ScriptBinding<Effect>::Check(L, 2));
-    return 0;
-}
+const EffectKey kSetKeys[] = {
+    {"color", ValueType::Scheme, 1, nullptr, "none: transparent black",
+     "colours of the tubes, entry i for tube i of a preset (at the next build)",
+     [](Effect& effect, lua_State* L, const ParameterValue&) {
+         // Held by the script state while the effect keeps it.
+         auto& ribbon = static_cast<RibbonEffect&>(effect);
+         ribbon.SetColors(HoldColorScheme(L, 2, &ribbon));
+         return 0;
+     }},
+    {"path", ValueType::Integer, 1, nullptr, "0",
+     "path kind at the next build: 0 random walk, 1 and 2 Lissajous curves, 3 slow background "
+     "curve; others are ignored",
+     SetKey<RibbonEffect, &RibbonEffect::SetPathKind>},
+    {"geo", ValueType::Integer, 1, nullptr, "0",
+     "preset: 0 to 7 tube bundles, -1 as long as the text, 100 the spiral; a change rebuilds",
+     SetKey<RibbonEffect, &RibbonEffect::SetGeo>},
+    {"speed", ValueType::Number, 1, nullptr, "20", "spine points per second",
+     SetKey<RibbonEffect, &RibbonEffect::SetSpeed>},
+    {"outlines", ValueType::Integer, 1, nullptr, "1", "1 draws the black outline every frame",
+     SetKey<RibbonEffect, &RibbonEffect::SetOutlines>},
+    {"outlineSize", ValueType::Number, 1, nullptr, "2", "outline width in pixels",
+     SetKey<RibbonEffect, &RibbonEffect::SetOutlineSize>},
+    {"normals", ValueType::Integer, 1, nullptr, "0", "1 computes normals at the next build",
+     SetKey<RibbonEffect, &RibbonEffect::SetNormals>},
+    {"center", ValueType::Vector3, 1, nullptr, "(0, 0, 0)",
+     "centre of the random walk's sphere (only once the ribbon has been displayed)",
+     SetKey<RibbonEffect, &RibbonEffect::SetCenter>},
+    {"text", ValueType::Text, 1, nullptr, "\"\"", "its length sets the length of preset -1",
+     SetKey<RibbonEffect, &RibbonEffect::SetText>},
+    {"font", ValueType::Effect, 1, "effect", "none",
+     "kept when a Font (or its get(\"this\")), else none; nothing draws with it",
+     [](Effect& effect, lua_State*, const ParameterValue& value) {
+         static_cast<RibbonEffect&>(effect).SetFont(dynamic_cast<const Font*>(value.effect));
+         return 0;
+     }},
+};
 
-int RibbonEffect::get(lua_State* L)
-{
-    if (lua_gettop(L) != 2 || !IsKey(L, 1, "distance"))
-        return 0;
-    const Vector3Df point = GetVector3Argument(L, 2);
-    lua_pushnumber(L, m_spine.Distance(point));
-    return 1;
-}
+const EffectKey kGetKeys[] = {
+    {"distance", ValueType::Vector3, 1, "point (vector)", nullptr,
+     "distance from the point to the nearest spine node in use",
+     [](Effect& effect, lua_State* L, const ParameterValue& value) {
+         lua_pushnumber(L, static_cast<RibbonEffect&>(effect).GetSpine().Distance(value.vector3));
+         return 1;
+     }},
+};
+} // namespace
+
+const EffectKeys RibbonEffect::s_keys = {
+    "Ribbon",
+    "A bundle of tubes (or a spiral) snaking along an endless generated path "
+    "(display(ctx [, \"outline\"])).",
+    {}, Keys(kSetKeys, true), Keys(kGetKeys, true)};
 
 int RibbonEffect::display(lua_State* L)
 {

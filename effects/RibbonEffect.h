@@ -43,10 +43,10 @@ public:
 
     // set(key, value) with exactly two arguments: "color" (ColorScheme), "path" (0..3; other
     // kinds are ignored like unknown keys), "geo", "speed", "outlines", "outlineSize",
-    // "normals", "center" (vector), "text" (string), "font" (Effect, kept when a Font).
-    int set(lua_State* L) override;
+    // "normals", "center" (vector), "text" (string), "font" (an effect, kept when a Font);
     // get("distance", point): distance from point to the nearest spine node in use.
-    int get(lua_State* L) override;
+    const EffectKeys* GetKeys() const override { return &s_keys; }
+    static const EffectKeys s_keys;
     // display(context [, "outline"]): advances and draws, or with "outline" draws only the
     // outline of the previous frame's mesh.
     int display(lua_State* L) override;
@@ -74,6 +74,7 @@ public:
     void SetNormals(Int32 normals) { m_nNormals = normals; }
     void SetCenter(const Vector3Df& centre);
     void SetText(const String& text) { m_text = text; }
+    void SetFont(const Font* font) { m_pFont = font; }
 
     Int32 GetPathKind() const { return m_nPathKind; }
     Int32 GetGeo() const { return m_nGeo; }

@@ -102,24 +102,8 @@ void ShaderProgram::Disable()
     CheckOpenGLError();
 }
 
-int ShaderProgram::action(lua_State* L)
+void ShaderProgram::SetUniform(lua_State* L)
 {
-    if (lua_gettop(L) < 1)
-        return 0;
-    if (IsKey(L, 1, "enable"))
-        Enable();
-    else if (IsKey(L, 1, "disable"))
-        Disable();
-    return 0;
-}
-
-int ShaderProgram::set(lua_State* L)
-{
-    if (lua_gettop(L) < 1)
-        return 0;
-    if (!IsKey(L, 1, "uniform"))
-        return action(L);
-
     const char* name = luaL_checklstring(L, 2, nullptr);
     luaL_checklstring(L, 3, nullptr);
     const int location = GetUniformLocation(name);
@@ -145,16 +129,36 @@ int ShaderProgram::set(lua_State* L)
         glUniform4fv(location, 1, v);
         CheckOpenGLError();
     }
-    return 0;
 }
 
-int ShaderProgram::get(lua_State* L)
+namespace
 {
-    if (!IsKey(L, 1, "this"))
-        return 0;
-    lua_pushlightuserdata(L, this);
-    return 1;
-}
+constexpr EffectKey kEnable = {"enable", ValueType::None, 0, nullptr, nullptr,
+                           "use the program for what is drawn next", EnableKey<ShaderProgram>};
+constexpr EffectKey kDisable = {"disable", ValueType::None, 0, nullptr, nullptr,
+                            "back to the fixed-function pipeline", DisableKey<ShaderProgram>};
+const EffectKey kActionKeys[] = {kEnable, kDisable};
+const EffectKey kSetKeys[] = {
+    {"uniform", ValueType::Custom, 0,
+     "name, \"float\" (or \"Float\") and a number, or \"Vector3Df\" / \"Vector4Df\" and a vector",
+     nullptr, "sets a uniform of the program in use (enable it first); other types set nothing",
+     [](Effect& effect, lua_State* L, const ParameterValue&) {
+         static_cast<ShaderProgram&>(effect).SetUniform(L);
+         return 0;
+     }},
+    kEnable,
+    kDisable,
+};
+const EffectKey kGetKeys[] = {
+    {"this", ValueType::None, 0, nullptr, nullptr,
+     "the program's handle (a light userdata) for Transition; the program itself works as well",
+     PushEffectHandle},
+};
+} // namespace
+
+const EffectKeys ShaderProgram::s_keys = {
+    "Shader", "A GLSL program of a vertex and a fragment shader, switched on around what it shades.",
+    Keys(kActionKeys), Keys(kSetKeys), Keys(kGetKeys)};
 
 int ShaderProgram::display(lua_State*)
 {

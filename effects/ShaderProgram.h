@@ -28,14 +28,14 @@ public:
     void Enable();
     void Disable();
 
-    // action("enable" | "disable").
-    int action(lua_State* L) override;
-    // set("uniform", name, "Float" | "float" | "Vector3Df" | "Vector4Df", value), and
-    // set("enable" | "disable") as action.
-    int set(lua_State* L) override;
-    // get("this"): the program's address as a light userdata.
-    int get(lua_State* L) override;
+    // action("enable" | "disable"); set("uniform", name, "Float" | "float" | "Vector3Df" |
+    // "Vector4Df", value), and set("enable" | "disable") as action; get("this").
+    const EffectKeys* GetKeys() const override { return &s_keys; }
     int display(lua_State* L) override;
+    static const EffectKeys s_keys;
+
+    // set("uniform", ...) with the name at index 2, the type at 3 and the value at 4.
+    void SetUniform(lua_State* L);
 
     Int32U GetProgram() const { return m_nProgram; }
 

@@ -5,7 +5,6 @@
 #include "effects/EffectArguments.h"
 #include "effects/Font.h"
 #include "script/DemoContext.h"
-#include "script/wrap/TypeDescriptors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,19 +13,6 @@
 namespace
 {
 const Float kPi = 3.1415927f;
-
-// A quaternion travels like a vector: four floats x, y, z, w, from a Quaternionf or a
-// Vector4Df module object. Anything else is refused rather than read past its end.
-Quaternionf GetQuaternionArgument(lua_State* L, int index)
-{
-    const void* object = HostOf(L).GetUserdata(index);
-    const auto* block = static_cast<const ScriptObject*>(lua_touserdata(L, index));
-    if (object == nullptr || (block->type != TypeOf<Quaternionf>::Get() &&
-                              block->type != TypeOf<Vector4D<Float>>::Get()))
-        luaL_argerror(L, index, "Quaternionf expected");
-    const float* q = static_cast<const float*>(object);
-    return Quaternionf(q[0], q[1], q[2], q[3]);
-}
 
 bool Equals(const char* text, size_t length, const char* word)
 {
@@ -41,43 +27,43 @@ Text::Text()
     m_frame.SetOrientation(Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
 }
 
-int Text::set(lua_State* L)
+namespace
 {
-    const int n = lua_gettop(L);
-    if (n < 1)
-        return 0;
-    if (IsKey(L, 1, "begin"))
-    {
-        m_bCentered = false;
-        return 0;
-    }
-    if (n < 2)
-        return 0;
-    if (IsKey(L, 1, "position"))
-        m_frame.SetPosition(GetVector3Argument(L, 2));
-    else if (IsKey(L, 1, "orientation"))
-        m_frame.SetOrientation(GetQuaternionArgument(L, 2));
-    else if (IsKey(L, 1, "scale"))
-        m_scale = GetVector3Argument(L, 2);
-    else if (IsKey(L, 1, "color"))
-        m_color = GetVector3Argument(L, 2);
-    else if (IsKey(L, 1, "text"))
-    {
-        size_t length = 0;
-        const char* text = luaL_checklstring(L, 2, &length);
-        m_text = String(text, static_cast<int>(length));
-    }
-    else if (IsKey(L, 1, "font"))
-    {
-        // A bare address from font:get("this"); only a live font is kept, so a wrong handle is
-        // a script error instead of a wild call.
-        void* address = lua_type(L, 2) == LUA_TLIGHTUSERDATA ? lua_touserdata(L, 2) : nullptr;
-        if (!Font::IsLive(address))
-            luaL_argerror(L, 2, "font expected (the value of font:get(\"this\"))");
-        m_pFont = static_cast<const Font*>(address);
-    }
-    return 0;
-}
+const char kFontWanted[] = "Font effect (or its get(\"this\"))";
+
+const EffectKey kSetKeys[] = {
+    {"position", ValueType::Vector3, 1, nullptr, "(0, 0, 0)", "where the text stands",
+     SetKey<Text, &Text::SetPosition>},
+    {"orientation", ValueType::Quaternion, 1, nullptr, "(0, 0, 0, 1)", "how the text is turned",
+     SetKey<Text, &Text::SetOrientation>},
+    {"scale", ValueType::Vector3, 1, nullptr, "(1, 1, 1)", "size of the glyphs (about 1 unit high)",
+     SetKey<Text, &Text::SetScale>},
+    {"color", ValueType::Vector3, 1, nullptr, "(1, 1, 1)", "red, green, blue from 0 to 1",
+     SetKey<Text, &Text::SetColor>},
+    {"text", ValueType::Text, 1, nullptr, "\"\"", "what is written",
+     SetKey<Text, &Text::SetText>},
+    {"begin", ValueType::None, 0, nullptr, nullptr,
+     "start the text at its position instead of centring it there (plain mode)",
+     [](Effect& effect, lua_State*, const ParameterValue&) {
+         static_cast<Text&>(effect).SetCentered(false);
+         return 0;
+     }},
+    {"font", ValueType::Effect, 1, kFontWanted, "none", "the font to draw with; without one nothing is drawn",
+     [](Effect& effect, lua_State* L, const ParameterValue& value) {
+         const Font* font = dynamic_cast<const Font*>(value.effect);
+         if (font == nullptr)
+             WrongEffectArgument(L, 2, kFontWanted);
+         static_cast<Text&>(effect).SetFont(font);
+         return 0;
+     }},
+};
+} // namespace
+
+const EffectKeys Text::s_keys = {
+    "Text",
+    "A string in extruded glyphs, still or animated (display(ctx, \"scroll\" or \"jackpot\", 0, "
+    "param)).",
+    {}, Keys(kSetKeys), {}};
 
 int Text::display(lua_State* L)
 {

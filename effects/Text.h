@@ -23,8 +23,9 @@ public:
     Text();
 
     // set("position" | "scale" | "color", vector), set("orientation", quaternion),
-    // set("text", string), set("begin"), set("font", font:get("this")).
-    int set(lua_State* L) override;
+    // set("text", string), set("begin"), set("font", font).
+    const EffectKeys* GetKeys() const override { return &s_keys; }
+    static const EffectKeys s_keys;
     // display(context [, mode, spare, param]); mode "scroll" or "jackpot" needs the two numbers.
     int display(lua_State* L) override;
 

@@ -1,7 +1,6 @@
 #include "effects/Texture.h"
 
 #include "display/OpenGL.h"
-#include "effects/EffectArguments.h"
 #include "math/MathUtils.h"
 #include "resources/DecodedImage.h"
 
@@ -87,18 +86,18 @@ void Texture::GetTexCoordExtent(Float& s, Float& t) const
     }
 }
 
-int Texture::set(lua_State*)
+namespace
 {
-    return 0;
-}
+const EffectKey kGetKeys[] = {
+    {"this", ValueType::None, 0, nullptr, nullptr,
+     "the texture's handle (a light userdata) for Transition; the texture itself works as well",
+     PushEffectHandle},
+};
+} // namespace
 
-int Texture::get(lua_State* L)
-{
-    if (!IsKey(L, 1, "this"))
-        return 0;
-    lua_pushlightuserdata(L, this);
-    return 1;
-}
+const EffectKeys Texture::s_keys = {
+    "Texture", "A texture of the data archive, shared by name; hands itself to other effects.", {},
+    {}, Keys(kGetKeys)};
 
 int Texture::display(lua_State*)
 {

@@ -22,11 +22,10 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    // Accepts anything and does nothing.
-    int set(lua_State* L) override;
-    // get("this"): the texture's address as a light userdata.
-    int get(lua_State* L) override;
+    // set accepts anything and does nothing; get("this"): the texture's handle.
+    const EffectKeys* GetKeys() const override { return &s_keys; }
     int display(lua_State* L) override;
+    static const EffectKeys s_keys;
 
     // glEnable(target) and bind; unbind and glDisable(target).
     void Bind() const;

@@ -3,25 +3,9 @@
 #include "effects/CheckOpenGLError.h"
 #include "effects/EffectArguments.h"
 #include "effects/GLState.h"
+#include "effects/OffscreenRender.h"
 #include "effects/ShaderProgram.h"
 #include "effects/Texture.h"
-
-namespace
-{
-// The effect behind a handle from get("this") or get("texture"), of the wanted class. Every
-// light userdata those hand out is an effect's address; anything else is refused rather than
-// used as an object of the wrong kind.
-template <class T>
-T* HandleArgument(lua_State* L, int index, const char* expected)
-{
-    T* object = nullptr;
-    if (lua_islightuserdata(L, index))
-        object = dynamic_cast<T*>(static_cast<Effect*>(lua_touserdata(L, index)));
-    if (object == nullptr)
-        luaL_argerror(L, index, expected);
-    return object;
-}
-} // namespace
 
 void Transition::AddTexture(const char* name, Texture* texture)
 {
@@ -32,27 +16,46 @@ void Transition::AddTexture(const char* name, Texture* texture)
     sampler.texture = texture;
 }
 
-int Transition::set(lua_State* L)
+namespace
 {
-    const int n = lua_gettop(L);
-    if (n < 1)
-        return 0;
-    if (IsKey(L, 1, "shader"))
-    {
-        if (lua_isuserdata(L, 2))
-            m_pShader = HandleArgument<ShaderProgram>(L, 2, "shader handle expected (get(\"this\"))");
-        else
-            m_pShader = nullptr;
-    }
-    else if (IsKey(L, 1, "texture") && n >= 3)
-    {
-        const char* name = luaL_checklstring(L, 2, nullptr);
-        Texture* texture = HandleArgument<Texture>(
-            L, 3, "texture handle expected (get(\"this\") or get(\"texture\"))");
-        AddTexture(name, texture);
-    }
-    return 0;
-}
+const char kShaderWanted[] = "shader (a Shader effect or its get(\"this\"))";
+const char kTextureWanted[] =
+    "texture (a Texture or OffscreenRender effect, or its get(\"this\") / get(\"texture\"))";
+
+const EffectKey kSetKeys[] = {
+    {"shader", ValueType::EffectOrNil, 0, kShaderWanted, "none",
+     "the program whose samplers display points at the texture units; nil removes it",
+     [](Effect& effect, lua_State* L, const ParameterValue& value) {
+         ShaderProgram* shader = nullptr;
+         if (value.effect != nullptr)
+         {
+             shader = dynamic_cast<ShaderProgram*>(value.effect);
+             if (shader == nullptr)
+                 WrongEffectArgument(L, 2, kShaderWanted);
+         }
+         static_cast<Transition&>(effect).SetShader(shader);
+         return 0;
+     }},
+    {"texture", ValueType::Text, 2, "sampler name (string), texture (effect)", nullptr,
+     "adds a texture on the next unit for the next display only",
+     [](Effect& effect, lua_State* L, const ParameterValue& value) {
+         Effect* given = CheckEffectArgument(L, 3, kTextureWanted);
+         Texture* texture = dynamic_cast<Texture*>(given);
+         if (auto* target = dynamic_cast<OffscreenRender*>(given))
+             texture = &target->GetTexture();
+         if (texture == nullptr)
+             WrongEffectArgument(L, 3, kTextureWanted);
+         static_cast<Transition&>(effect).AddTexture(value.text, texture);
+         return 0;
+     }},
+};
+} // namespace
+
+const EffectKeys Transition::s_keys = {
+    "Transition",
+    "One full-screen quad over textures on consecutive units, optionally through a shader: "
+    "cross-fades, wipes, full-screen passes.",
+    {}, Keys(kSetKeys), {}};
 
 int Transition::display(lua_State* L)
 {

@@ -19,11 +19,12 @@ public:
     Transition(const Transition&) = delete;
     Transition& operator=(const Transition&) = delete;
 
-    // set("shader", handle): the program of shader:get("this"); a value that is no userdata
-    // removes the shader. set("texture", sampler name, handle): appends a texture, the value
-    // of texture:get("this") or target:get("texture"). A handle of another kind is a script
-    // argument error.
-    int set(lua_State* L) override;
+    // set("shader", shader): a Shader effect or its get("this"); a value that is no userdata
+    // removes the shader. set("texture", sampler name, texture): appends a Texture or an
+    // OffscreenRender's texture (the effect, or texture:get("this") / target:get("texture")).
+    // Anything that is no live effect of those kinds is a script argument error.
+    const EffectKeys* GetKeys() const override { return &s_keys; }
+    static const EffectKeys s_keys;
     // display(context [, "blend"]).
     int display(lua_State* L) override;
 

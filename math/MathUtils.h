@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 // --- Constants -----------------------------------------------------------------------------------
@@ -36,6 +37,23 @@ inline constexpr Float _PI2_ = 1.57079632679489661923f;
 inline constexpr Float _PI3_ = 1.04719755119659774615f;
 inline constexpr Float _PI4_ = 0.78539816339744830962f;
 inline constexpr Float _INV_PI_ = 0.31830988618379067154f;
+
+// --- Conversions ---------------------------------------------------------------------------------
+
+// v truncated toward zero and held within I's range, NaN giving 0: how script numbers become
+// integers everywhere, defined for every input.
+template <class I>
+constexpr I SaturatingTruncate(Float64 v)
+{
+    static_assert(std::is_integral_v<I>);
+    if (!(v == v))
+        return 0;
+    if (v <= static_cast<Float64>(std::numeric_limits<I>::min()))
+        return std::numeric_limits<I>::min();
+    if (v >= static_cast<Float64>(std::numeric_limits<I>::max()))
+        return std::numeric_limits<I>::max();
+    return static_cast<I>(v);
+}
 
 // --- Error reporting (out of line; every message is built only here) ---------------------------
 

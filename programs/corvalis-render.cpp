@@ -2,6 +2,8 @@
 // video through ffmpeg, or timed (see -h).
 #include "BuildCommit.h"
 #include "application/Version.h"
+#include "demo/DemoScripting.h"
+#include "render/KindReference.h"
 #include "render/RenderApp.h"
 #include "render/RenderOptions.h"
 
@@ -26,6 +28,12 @@ int main(int argc, char** argv)
     if (options.version)
     {
         std::printf("%s\n", GetVersionLine("corvalis-render").c_str());
+        return kRenderOk;
+    }
+    if (options.listKinds)
+    {
+        RegisterDemoEffectKinds();
+        std::fputs(DescribeEffectKinds().c_str(), stdout);
         return kRenderOk;
     }
     return RunRender(options);

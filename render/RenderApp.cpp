@@ -15,6 +15,7 @@
 #include "render/PngWriter.h"
 #include "render/ScriptErrors.h"
 #include "render/VideoEncoder.h"
+#include "script/EffectParameters.h"
 #include "script/ScriptHost.h"
 
 #include <lua.hpp>
@@ -477,6 +478,8 @@ int RunRender(const RenderOptions& given, RenderAppMaker make)
     // Ribbons on random walks would otherwise differ from one render to the next.
     SeedRandomPathsRepeatably(true);
     WarnAboutDamagedTextures(kProgram);
+    // Keys, kinds and values that would do nothing are worth a word to whoever renders.
+    SetEffectWarnings(true);
     PrepareProcess();
 
     std::string place; // where the script was when an engine error ended its call

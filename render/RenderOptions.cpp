@@ -93,6 +93,13 @@ std::string ParseRenderOptions(int argc, const char* const* argv, RenderOptions&
             options.version = true;
             continue;
         }
+        if (name == "--list-kinds")
+        {
+            if (inlineValue)
+                return "--list-kinds takes no value";
+            options.listKinds = true;
+            continue;
+        }
         if (name == "--bench")
         {
             if (inlineValue)
@@ -170,7 +177,7 @@ std::string ParseRenderOptions(int argc, const char* const* argv, RenderOptions&
             options.target = value;
         }
     }
-    if (options.help || options.version)
+    if (options.help || options.version || options.listKinds)
         return "";
     if (options.output == RenderOptions::Output::None)
         return "say where the frames go: --frames DIR, --video FILE or --bench";
@@ -190,6 +197,7 @@ std::string ParseRenderOptions(int argc, const char* const* argv, RenderOptions&
 const char* GetRenderHelp()
 {
     return "Usage: corvalis-render [OPTION]... (--frames DIR | --video FILE | --bench)\n"
+           "       corvalis-render --list-kinds\n"
            "Renders the intro without a screen, at a fixed frame rate and the same on every run:\n"
            "frame n shows demo time n * 44100 / fps samples. No launcher, no sound device, no\n"
            "waiting for real time; SDL's offscreen driver gives the window (no X server needed).\n"
@@ -224,10 +232,16 @@ const char* GetRenderHelp()
            "                  (../share/corvalis-qmx/data from the program's folder)\n"
            "  --script FILE   run this Lua file (source or precompiled) instead of\n"
            "                  data/demo.luac; the textures and shaders still come from data.wdt\n"
+           "  --list-kinds    print every effect kind a script can create, with its constructor\n"
+           "                  arguments and its keys (types, defaults, what they do), as\n"
+           "                  Markdown (docs/effects.md), and exit\n"
            "  -h, --help      print this help and exit\n"
            "  --version       print the version and the commit it was built from, and exit\n"
            "Options take their value as the next argument or after '=' (--fps=30).\n"
-           "A progress line goes to standard error when it is a terminal.\n"
+           "A progress line goes to standard error when it is a terminal. So does a warning, once\n"
+           "per kind and key, naming the script's file and line, for what the intro silently\n"
+           "ignores: an unknown effect kind or key, a value of the wrong type, a key given too\n"
+           "few values.\n"
            "\n"
            "Exit status:\n"
            "  0  done\n"

@@ -40,6 +40,7 @@ struct RenderOptions
     std::string target; // the frames' folder or the video file
     bool help = false;
     bool version = false;
+    bool listKinds = false; // print the effect kinds' reference and exit
 
     RenderOptions();
 };

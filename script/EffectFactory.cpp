@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include <cstring>
+#include <string>
 
 const char EffectFactory::s_className[] = "EffectFactory";
 
@@ -16,16 +17,9 @@ const ScriptMethod<EffectFactory> EffectFactory::s_methods[] = {
 
 namespace
 {
-struct Kind
+Vector<EffectKind>& Kinds()
 {
-    const char* name;
-    EffectCreator creator;
-    bool sharedObjects;
-};
-
-Vector<Kind>& Kinds()
-{
-    static Vector<Kind> kinds;
+    static Vector<EffectKind> kinds;
     return kinds;
 }
 
@@ -38,12 +32,36 @@ Vector<Effect*>& CreatedEffects()
     return *created;
 }
 
-const Kind* FindKindEntry(const char* name)
+const EffectKind* FindKindEntry(const char* name)
 {
-    for (const Kind& kind : Kinds())
+    for (const EffectKind& kind : Kinds())
         if (std::strcmp(kind.name, name) == 0)
             return &kind;
     return nullptr;
+}
+
+// Tools' warnings about a create call that names no kind, or gives arguments the kind ignores.
+void WarnUnknownKind(lua_State* L, const char* name)
+{
+    if (!IsFirstWarning(EffectFactory::s_className, name))
+        return;
+    std::string names;
+    for (const EffectKind& kind : Kinds())
+        names += (names.empty() ? "" : ", ") + std::string(kind.name);
+    Warn(L, EffectFactory::s_className, "no kind '%s'; kinds: %s", name, names.c_str());
+}
+
+void WarnIgnoredArguments(lua_State* L, const EffectKind& kind, int given)
+{
+    if (kind.keys == nullptr || given <= int(kind.argumentCount) ||
+        !IsFirstWarning(EffectFactory::s_className, kind.name))
+        return;
+    std::string names;
+    for (Int32U i = 0; i < kind.argumentCount; ++i)
+        names += (i > 0 ? ", " : "") + std::string(kind.arguments[i].name);
+    Warn(L, EffectFactory::s_className, "%s takes %s; %d argument%s after the name ignored",
+         kind.name, names.empty() ? "no arguments" : names.c_str(), given - int(kind.argumentCount),
+         given - int(kind.argumentCount) == 1 ? "" : "s");
 }
 } // namespace
 
@@ -59,21 +77,39 @@ EffectFactory::~EffectFactory()
 
 void EffectFactory::RegisterKind(const char* name, EffectCreator creator, bool sharedObjects)
 {
-    for (Kind& kind : Kinds())
+    EffectKind kind;
+    kind.name = name;
+    kind.creator = creator;
+    kind.sharedObjects = sharedObjects;
+    RegisterKind(kind);
+}
+
+void EffectFactory::RegisterKind(const EffectKind& kind)
+{
+    for (EffectKind& known : Kinds())
     {
-        if (std::strcmp(kind.name, name) == 0)
+        if (std::strcmp(known.name, kind.name) == 0)
         {
-            kind.creator = creator;
-            kind.sharedObjects = sharedObjects;
+            known = kind;
             return;
         }
     }
-    Kinds().PushBack({name, creator, sharedObjects});
+    Kinds().PushBack(kind);
+}
+
+Int32U EffectFactory::GetKindCount()
+{
+    return Kinds().GetSize();
+}
+
+const EffectKind& EffectFactory::GetKind(Int32U index)
+{
+    return Kinds()[index];
 }
 
 EffectCreator EffectFactory::FindKind(const char* name)
 {
-    const Kind* kind = FindKindEntry(name);
+    const EffectKind* kind = FindKindEntry(name);
     return kind != nullptr ? kind->creator : nullptr;
 }
 
@@ -105,9 +141,15 @@ int EffectFactory::create(lua_State* L)
     const char* name = lua_tolstring(L, 1, &length);
     if (std::strlen(name) != length)
         return 0;
-    const Kind* kind = FindKindEntry(name);
+    const EffectKind* kind = FindKindEntry(name);
     if (kind == nullptr)
+    {
+        if (AreEffectWarningsEnabled())
+            WarnUnknownKind(L, name);
         return 0;
+    }
+    if (AreEffectWarningsEnabled())
+        WarnIgnoredArguments(L, *kind, n - 1);
     Effect* effect = kind->creator(L, n);
     if (effect != nullptr && !kind->sharedObjects)
         CreatedEffects().AddUnique(effect);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Vector.h"
+#include "script/EffectParameters.h"
 #include "script/ScriptBinding.h"
 
 class Effect;
@@ -14,6 +15,28 @@ struct lua_State;
 // index 2 on; nArguments counts them all (the name included). Returns null when no effect
 // could be made.
 typedef Effect* (*EffectCreator)(lua_State* L, int nArguments);
+
+// One argument of create(name, ...) after the name, as the kind declares it.
+struct KindArgument
+{
+    const char* name;
+    ValueType type;
+    const char* byDefault; // what an omitted argument means; null: required
+    const char* description;
+};
+
+// A kind as the factory knows it: how to build one, what create takes, and the keys of the
+// effects it makes (with the kind's one-line summary).
+struct EffectKind
+{
+    const char* name;
+    EffectCreator creator;
+    // The creator hands out objects owned elsewhere (the resource manager's textures).
+    bool sharedObjects = false;
+    const EffectKeys* keys = nullptr;
+    const KindArgument* arguments = nullptr;
+    Int32U argumentCount = 0;
+};
 
 class EffectFactory
 {
@@ -30,8 +53,14 @@ public:
     // for the life of the process (a literal). A kind whose creator hands out objects owned
     // elsewhere (the resource manager's textures) says so with sharedObjects.
     static void RegisterKind(const char* name, EffectCreator creator, bool sharedObjects = false);
+    // The same with the kind's declared arguments and keys; name, keys and arguments must stay
+    // valid for the life of the process.
+    static void RegisterKind(const EffectKind& kind);
     // The creator of that kind, or null.
     static EffectCreator FindKind(const char* name);
+    // The kinds in the order they were first registered.
+    static Int32U GetKindCount();
+    static const EffectKind& GetKind(Int32U index);
 
     // While set, each effect created advances this progress by one step. The demo sets it for
     // its loading step and clears it (null) afterwards.

@@ -2,6 +2,7 @@
 
 #include "core/Exception.h"
 #include "core/StopRequest.h"
+#include "math/MathUtils.h"
 #include "script/ScriptBoundary.h"
 #include "script/ScriptObject.h"
 
@@ -179,14 +180,7 @@ int ScriptHost::GetInteger(int nIndex) const
     if (!lua_isnumber(m_pActive, nIndex))
         ThrowVerif("lua_isnumber(m_pState, nIndex)");
     // Truncation toward zero; values beyond int saturate instead of being undefined.
-    double value = lua_tonumber(m_pActive, nIndex);
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(value);
+    return SaturatingTruncate<int>(lua_tonumber(m_pActive, nIndex));
 }
 
 float ScriptHost::GetFloat(int nIndex) const

@@ -3,6 +3,7 @@
 // pointers), and the argument errors.
 #pragma once
 
+#include "math/MathUtils.h"
 #include "script/ScriptObject.h"
 #include "script/wrap/ObjectHolding.h"
 #include "script/wrap/TypeDescriptors.h"
@@ -10,7 +11,6 @@
 #include <lua.hpp>
 
 #include <cstddef>
-#include <limits>
 #include <type_traits>
 
 namespace lw
@@ -50,19 +50,8 @@ inline P NumberTo(lua_Number v)
 {
     if constexpr (std::is_floating_point_v<P>)
         return static_cast<P>(v);
-    else
-    {
-        if (!(v == v))
-            return 0;
-        using L = std::conditional_t<std::is_signed_v<P>, P, Int64>;
-        constexpr lua_Number lo = static_cast<lua_Number>(std::numeric_limits<L>::min());
-        constexpr lua_Number hi = static_cast<lua_Number>(std::numeric_limits<L>::max());
-        if (v <= lo)
-            return static_cast<P>(std::numeric_limits<L>::min());
-        if (v >= hi)
-            return static_cast<P>(std::numeric_limits<L>::max());
-        return static_cast<P>(static_cast<L>(v));
-    }
+    else // unsigned types wrap from the 64-bit signed value, as a C cast of a negative would
+        return static_cast<P>(SaturatingTruncate<std::conditional_t<std::is_signed_v<P>, P, Int64>>(v));
 }
 
 template <class P, class Enable = void>

@@ -6,6 +6,7 @@
 #include "effects/ColorLayer.h"
 #include "effects/Layer.h"
 #include "effects/Texture.h"
+#include "script/EffectParameters.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -114,3 +115,37 @@ TEST_F(EffectFrameAllocation, WarmTextFramesAllocateNothing)
 }
 
 } // namespace
+
+// Keys looked up in the declared tables, values read, handles checked against the live effects,
+// and (in a tool) the same mistakes repeated every frame, once warned about: nothing allocates.
+TEST_F(EffectFrameAllocation, WarmKeyCallsAllocateNothingEvenWhenWarning)
+{
+    SetEffectWarnings(true);
+    testing::internal::CaptureStderr();
+    Run(R"(
+        local f = EffectFactory()
+        local camera, layer = f:create("Camera"), f:create("ColorLayer")
+        local ribbon, transition = f:create("Ribbon"), f:create("Transition")
+        local target = f:create("OffscreenRender", 64, 64)
+        local v = LuaWrapper.Vector3Df(1, 2, 3)
+        function frames(n)
+            for i = 1, n do
+                camera:set("eye", v)
+                camera:set("fov", 45)
+                layer:set("alpha", 0.5)
+                ribbon:set("outlineSize", 2)
+                ribbon:set("geo", 0)
+                transition:set("texture", "a", target)
+                transition:set("texture", "b", target:get("texture"))
+                transition:display(ctx)
+                camera:set("colour", v)
+                ribbon:set("speed", 1, 2)
+                f:create("Ribon")
+            end
+        end
+    )");
+    ExpectWarmFramesAllocateNothing(L, *host, 200);
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    SetEffectWarnings(false);
+    EXPECT_NE(warnings.find("no key 'colour'"), std::string::npos) << warnings;
+}

@@ -196,8 +196,16 @@ TEST_F(RibbonTest, FontKeyKeepsOnlyFonts)
     EXPECT_EQ(ribbon->GetFont(), EffectAt<Font>("font"));
     Run("ribbon:set('font', cam)");
     EXPECT_EQ(ribbon->GetFont(), nullptr);
+    // The font's handle works as the font does.
+    Run("ribbon:set('font', font:get('this'))");
+    EXPECT_EQ(ribbon->GetFont(), EffectAt<Font>("font"));
     lua_settop(L, 0);
     EXPECT_NE(host->RunString("ribbon:set('font', 'Arial')", "test"), 0);
+    // A light userdata that is no live effect is refused, and the font stays.
+    lua_pushlightuserdata(L, ribbon + 1);
+    lua_setglobal(L, "stranger");
+    EXPECT_NE(host->RunString("ribbon:set('font', stranger)", "test"), 0);
+    EXPECT_EQ(ribbon->GetFont(), EffectAt<Font>("font"));
 }
 
 TEST_F(RibbonTest, PathKindsCentreAndOutOfRangeKinds)

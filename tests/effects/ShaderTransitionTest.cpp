@@ -233,10 +233,17 @@ TEST_F(TransitionTest, WithoutShaderTheQuadShowsTheWholeTargetAndBlendsOnlyWhenA
     }
 }
 
-TEST_F(TransitionTest, HandlesOfTheWrongKindAreRefused)
+TEST_F(TransitionTest, EffectsAndHandlesOfTheWrongKindAreRefused)
 {
     Run("r = f:create('OffscreenRender') ; s = f:create('Shader', 'quad.vs', 'tint.ps') ; "
-        "t = f:create('Transition') ; t:set('shader', s:get('this'))");
+        "t = f:create('Transition') ; t:set('shader', s:get('this')) ; "
+        "for k in pairs(debug.getregistry()) do "
+        "  if type(k) == 'userdata' and getmetatable(k) == nil then stranger = k end end");
+    lua_getglobal(L, "stranger");
+    ASSERT_EQ(lua_type(L, -1), LUA_TLIGHTUSERDATA);
+    lua_pop(L, 1);
+    const char* const kNoTexture = "(texture (a Texture or OffscreenRender effect";
+    const char* const kNoShader = "(shader (a Shader effect";
     Transition* transition = EffectAt<Transition>("t");
     ASSERT_NE(transition, nullptr);
     ASSERT_NE(transition->GetShader(), nullptr);
@@ -249,17 +256,23 @@ TEST_F(TransitionTest, HandlesOfTheWrongKindAreRefused)
     } cases[] = {
         {"t:set('texture', 'x')", nullptr, 0, true},
         {"t:set('texture', 'x', r:get('texture'))", nullptr, 1, true},
-        {"t:set('texture', 'x', 5)", "(texture handle expected", 1, true},
-        {"t:set('texture', 'x', nil)", "(texture handle expected", 1, true},
-        {"t:set('texture', 'x', s:get('this'))", "(texture handle expected", 1, true},
-        {"t:set('texture', 'x', r)", "(texture handle expected", 1, true},
-        {"t:set('texture', {}, r:get('texture'))", "string expected, got table", 1, true},
-        {"t:set('shader', r:get('texture'))", "(shader handle expected", 1, true},
-        {"t:set('shader', s)", "(shader handle expected", 1, true},
-        {"t:set('Shader')", nullptr, 1, true},
-        {"t:set('shader', 0)", nullptr, 1, false},
-        {"t:set('shader', s:get('this'))", nullptr, 1, true},
-        {"t:set('shader')", nullptr, 1, false},
+        {"t:set('texture', 'x', 5)", kNoTexture, 1, true},
+        {"t:set('texture', 'x', nil)", kNoTexture, 1, true},
+        {"t:set('texture', 'x', s:get('this'))", kNoTexture, 1, true},
+        {"t:set('texture', 'x', s)", kNoTexture, 1, true},
+        // A light userdata that is no effect (the host's registry key) is never used.
+        {"t:set('texture', 'x', stranger)", kNoTexture, 1, true},
+        // The render target itself stands for its texture.
+        {"t:set('texture', 'x', r)", nullptr, 2, true},
+        {"t:set('texture', {}, r:get('texture'))", "string expected, got table", 2, true},
+        {"t:set('shader', r:get('texture'))", kNoShader, 2, true},
+        {"t:set('shader', r)", kNoShader, 2, true},
+        {"t:set('shader', stranger)", kNoShader, 2, true},
+        {"t:set('Shader')", nullptr, 2, true},
+        {"t:set('shader', 0)", nullptr, 2, false},
+        {"t:set('shader', s)", nullptr, 2, true},
+        {"t:set('shader')", nullptr, 2, false},
+        {"t:set('shader', s:get('this'))", nullptr, 2, true},
     };
     for (const auto& c : cases)
     {

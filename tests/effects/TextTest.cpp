@@ -35,6 +35,8 @@ protected:
         return ReadFrame();
     }
 
+    Text* text() { return EffectAt<Text>("text"); }
+
     Font* font = nullptr;
 };
 
@@ -177,6 +179,28 @@ TEST_F(TextTest, AnOrientationBeyondPiTurnsTheShortWay)
     EXPECT_LT(ink.maxX - ink.minX, ink.maxY - ink.minY);
 }
 
+// A font is handed over as the font itself or as its get("this"), and only while it lives.
+TEST_F(TextTest, FontsAreTakenAsEffectsOrHandlesOfLiveFonts)
+{
+    Run("text:set('text', 'H') text:set('font', font)");
+    EXPECT_EQ(text()->GetFont(), font);
+    EXPECT_GT(Ink(Frame(kView, "text:display(ctx)")).pixels, 100);
+
+    Font* gone = new Font();
+    lua_pushlightuserdata(L, static_cast<Effect*>(gone));
+    lua_setglobal(L, "gone");
+    Run("text:set('font', gone)");
+    EXPECT_EQ(text()->GetFont(), gone);
+    delete gone;
+    Run("ok, message = pcall(text.set, text, 'font', gone)");
+    lua_getglobal(L, "message");
+    EXPECT_NE(std::string(lua_tostring(L, -1)).find("Font effect (or its get(\"this\")) expected"),
+              std::string::npos);
+    lua_pop(L, 1);
+    // The text forgot nothing else and draws nothing with the font it lost.
+    EXPECT_EQ(Ink(Frame(kView, "text:display(ctx)")).pixels, 0);
+}
+
 TEST_F(TextTest, WrongArgumentsAreScriptErrors)
 {
     struct Case
@@ -189,9 +213,9 @@ TEST_F(TextTest, WrongArgumentsAreScriptErrors)
         {"text:display(ctx, 'scroll', 'x', 1)", "bad argument"},
         {"text:display(ctx, {})", "bad argument"},
         {"text:display(1)", "DemoContext expected"},
-        {"text:set('font', 5)", "font expected"},
-        {"text:set('font', ctx)", "font expected"},
-        {"text:set('font', factory:create('Camera'))", "font expected"},
+        {"text:set('font', 5)", "Font effect (or its get(\"this\")) expected"},
+        {"text:set('font', ctx)", "Font effect (or its get(\"this\")) expected"},
+        {"text:set('font', factory:create('Camera'))", "Font effect (or its get(\"this\")) expected"},
         {"text:set('orientation', LuaWrapper.Vector3Df(1, 2, 3))", "Quaternionf expected"},
         {"text:set('text', {})", "bad argument"},
         {"factory:create('Font', {}, 'DejaVu Sans')", "bad argument"},

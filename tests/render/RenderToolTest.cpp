@@ -483,14 +483,53 @@ TEST(RenderTool, VideoHasPictureAndSoundOfTheSpansLength)
     }
 }
 
+// What the intro silently ignores, the tool names once with the script's place: here an unknown
+// key set every frame and an unknown kind.
+TEST(RenderTool, WarnsOnceAboutUnknownKeysAndKinds)
+{
+    const std::string scratch = Scratch();
+    WriteBytes(scratch + "/scene.lua", "local f = EffectFactory()\n"
+                                       "local ribbon, s = f:create('Ribbon'), ColorScheme()\n"
+                                       "function frame(context)\n"
+                                       "  ribbon:set('colour', s)\n"
+                                       "  f:create('Ribon')\n"
+                                       "end\n");
+    const ProcessResult r = Render({"--size", "16x12", "--fps", "10", "--end", "1", "--script",
+                                    scratch + "/scene.lua", "--frames", scratch + "/frames"});
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    const std::string file = scratch + "/scene.lua";
+    EXPECT_EQ(r.err,
+              file + ":4: warning: Ribbon: no key 'colour'; keys: color, path, geo, speed, "
+                     "outlines, outlineSize, normals, center, text, font\n" +
+                  file + ":5: warning: EffectFactory: no kind 'Ribon'; kinds: Camera, Texture, "
+                         "Layer, ColorLayer, Font, Text, Shader, OffscreenRender, MotionBlur, Glow, "
+                         "Transition, Ribbon, Grappe, Grappe2\n");
+}
+
+// docs/effects.md is what --list-kinds prints: regenerate it with
+//   ./corvalis-render --list-kinds > ../docs/effects.md
+TEST(RenderTool, ListKindsIsTheCheckedInReference)
+{
+    const ProcessResult r = RunProcess(BinaryPath("corvalis-render"), {"--list-kinds"});
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    EXPECT_EQ(r.err, "");
+    for (const char* kind : {"## Camera", "## Texture", "## Layer", "## ColorLayer", "## Font",
+                             "## Text", "## Shader", "## OffscreenRender", "## MotionBlur",
+                             "## Glow", "## Transition", "## Ribbon", "## Grappe\n", "## Grappe2"})
+        EXPECT_NE(r.out.find(kind), std::string::npos) << kind;
+    EXPECT_TRUE(r.out == ReadBytes(std::string(CORVALIS_SOURCE_DIR) + "/docs/effects.md"))
+        << "docs/effects.md differs from corvalis-render --list-kinds; regenerate it from build/ "
+           "with ./corvalis-render --list-kinds > ../docs/effects.md";
+}
+
 TEST(RenderTool, HelpNamesEveryOption)
 {
     const ProcessResult r = RunProcess(BinaryPath("corvalis-render"), {"-h"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
     for (const char* option : {"--size", "--fps", "--start", "--end", "--msaa", "--data", "--script",
-                               "--frames", "--video", "--bench", "-h, --help", "--version",
-                               "share/corvalis-qmx/data", "Exit status",
+                               "--frames", "--video", "--bench", "--list-kinds", "-h, --help",
+                               "--version", "share/corvalis-qmx/data", "Exit status",
                                "frame-NNNNNN.png", "p99 <ms> ms"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     EXPECT_EQ(RunProcess(BinaryPath("corvalis-render"), {"--bench", "--help"}).out, r.out);
