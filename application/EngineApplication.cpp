@@ -60,7 +60,7 @@ bool EngineApplication::Initialize(const OptionMap& options)
 
     WindowConfiguration windowConfiguration;
     GetWindowConfiguration(windowConfiguration);
-    m_pWindow = new Window(GetDisplayDevice());
+    m_pWindow = std::make_unique<Window>(GetDisplayDevice());
     m_pWindow->Attach(this);
     m_pWindow->Create(windowConfiguration);
 
@@ -70,8 +70,7 @@ bool EngineApplication::Initialize(const OptionMap& options)
     if (capabilities.GetPixelFormatCount() == 0)
     {
         m_pWindow->Destroy();
-        delete m_pWindow;
-        m_pWindow = nullptr;
+        m_pWindow.reset();
         throw RunTimeException(
             "no pixel format available that match the requirements, update your video driver");
     }
@@ -79,7 +78,7 @@ bool EngineApplication::Initialize(const OptionMap& options)
     ContextSettings settings;
     GetContextSettings(settings);
     const PixelFormatDescription* format = capabilities.SelectPixelFormat(settings.samples);
-    m_pContext = new OpenGLContext(m_pWindow, format);
+    m_pContext = std::make_unique<OpenGLContext>(m_pWindow.get(), format);
     m_pContext->Initialize();
     {
         // Scoped, so that an error of any step below leaves the lock free for the context's
@@ -95,8 +94,8 @@ bool EngineApplication::Initialize(const OptionMap& options)
 
         DirectInput8Device::Instance().Create();
         m_bInputStarted = true;
-        m_pKeyboard = new KeyboardController(m_pWindow);
-        m_pMouse = new MouseController(m_pWindow);
+        m_pKeyboard = std::make_unique<KeyboardController>(m_pWindow.get());
+        m_pMouse = std::make_unique<MouseController>(m_pWindow.get());
     }
 
     RunLoadingStep();
@@ -258,16 +257,8 @@ std::exception_ptr EngineApplication::ReleaseEngine() noexcept
         m_bSoundStarted = false;
         ReleaseStep(error, [] { SoundManager::Instance().Shutdown(); });
     }
-    ReleaseStep(error, [this] {
-        KeyboardController* keyboard = m_pKeyboard;
-        m_pKeyboard = nullptr;
-        delete keyboard;
-    });
-    ReleaseStep(error, [this] {
-        MouseController* mouse = m_pMouse;
-        m_pMouse = nullptr;
-        delete mouse;
-    });
+    ReleaseStep(error, [this] { m_pKeyboard.reset(); });
+    ReleaseStep(error, [this] { m_pMouse.reset(); });
     if (m_bInputStarted)
     {
         m_bInputStarted = false;
@@ -281,16 +272,12 @@ std::exception_ptr EngineApplication::ReleaseEngine() noexcept
             m_pContext->UnlockAll();
             m_pContext->Release();
         });
-        DisplayContext* context = m_pContext;
-        m_pContext = nullptr;
-        ReleaseStep(error, [context] { delete context; });
+        ReleaseStep(error, [this] { m_pContext.reset(); });
     }
     if (m_pWindow)
     {
         ReleaseStep(error, [this] { m_pWindow->Destroy(); });
-        Window* window = m_pWindow;
-        m_pWindow = nullptr;
-        ReleaseStep(error, [window] { delete window; });
+        ReleaseStep(error, [this] { m_pWindow.reset(); });
     }
     return error;
 }

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <exception>
+#include <memory>
 
 class DisplayContext;
 
@@ -51,20 +52,20 @@ public:
 
     void Quit() { m_bQuit = true; }
     bool IsQuitting() const { return m_bQuit; }
-    Window* GetWindow() const { return m_pWindow; }
-    DisplayContext* GetContext() const { return m_pContext; }
-    KeyboardController* GetKeyboard() const { return m_pKeyboard; }
-    MouseController* GetMouse() const { return m_pMouse; }
+    Window* GetWindow() const { return m_pWindow.get(); }
+    DisplayContext* GetContext() const { return m_pContext.get(); }
+    KeyboardController* GetKeyboard() const { return m_pKeyboard.get(); }
+    MouseController* GetMouse() const { return m_pMouse.get(); }
     Clock& GetClock() { return m_clock; }
     VirtualTimer& GetTimer() { return m_timer; }
     bool IsSoundStarted() const { return m_bSoundStarted; }
 
 private:
-    // Step I.12: the loading screen on its thread while Load runs here. An error on either side
+    // Loading: the loading screen on its thread while Load runs here. An error on either side
     // ends both and leaves here.
     void RunLoadingStep();
-    // Step T without the system layer: every step runs even when one before it fails; the
-    // first error is returned.
+    // Terminate without the system layer: every release step runs even when one before it
+    // fails; the first error is returned.
     std::exception_ptr ReleaseEngine() noexcept;
 
     SystemTimeSource m_timeSource;
@@ -75,10 +76,11 @@ private:
     // Set when Load has returned: the loading screen stops even if Load left the progress
     // incomplete (a zero total is never complete).
     std::atomic<bool> m_bLoadingDone{false};
-    Window* m_pWindow = nullptr;
-    DisplayContext* m_pContext = nullptr;
-    KeyboardController* m_pKeyboard = nullptr;
-    MouseController* m_pMouse = nullptr;
+    // Released by ReleaseEngine, step by step: input, then the context, then the window.
+    std::unique_ptr<Window> m_pWindow;
+    std::unique_ptr<DisplayContext> m_pContext;
+    std::unique_ptr<KeyboardController> m_pKeyboard;
+    std::unique_ptr<MouseController> m_pMouse;
     bool m_bSoundStarted = false;
     bool m_bInputStarted = false;
     FramePacer m_pacer;

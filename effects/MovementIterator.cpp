@@ -127,18 +127,18 @@ void RandomRibbonPath::Next(Vector3Df& point)
     point = m_centre + e;
 }
 
-MovementIterator* NewMovementIterator(Int32 kind)
+std::unique_ptr<MovementIterator> NewMovementIterator(Int32 kind)
 {
     switch (kind)
     {
     case 0:
-        return new RandomRibbonPath();
+        return std::make_unique<RandomRibbonPath>();
     case 1:
-        return new LissajouPath1();
+        return std::make_unique<LissajouPath1>();
     case 2:
-        return new LissajouPath2();
+        return std::make_unique<LissajouPath2>();
     case 3:
-        return new BackgroundPath();
+        return std::make_unique<BackgroundPath>();
     default:
         return nullptr;
     }

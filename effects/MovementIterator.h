@@ -6,6 +6,8 @@
 #include "effects/MersenneTwister.h"
 #include "math/Vector3D.h"
 
+#include <memory>
+
 class MovementIterator
 {
 public:
@@ -75,4 +77,4 @@ private:
 
 // The path of a kind (0 random walk, 1 and 2 the Lissajous curves, 3 the background curve), or
 // null for any other kind.
-MovementIterator* NewMovementIterator(Int32 kind);
+std::unique_ptr<MovementIterator> NewMovementIterator(Int32 kind);

@@ -60,14 +60,11 @@ RibbonEffect::RibbonEffect()
     : m_pFont(nullptr), m_output(g_nMeshTriangles), m_template(g_nMeshTriangles),
       m_boundsMin(0.0f, 0.0f, 0.0f, 0.0f), m_boundsMax(0.0f, 0.0f, 0.0f, 0.0f), m_nPathKind(0),
       m_nGeo(0), m_nOutlines(1), m_outlineSize(2.0f), m_nNormals(0), m_speed(20.0f),
-      m_scroll(0.0f), m_bBuilt(false), m_pPath(nullptr), m_pColours(nullptr)
+      m_scroll(0.0f), m_bBuilt(false), m_pColours(nullptr)
 {
 }
 
-RibbonEffect::~RibbonEffect()
-{
-    delete m_pPath;
-}
+RibbonEffect::~RibbonEffect() = default;
 
 void RibbonEffect::SetPathKind(Int32 kind)
 {
@@ -89,11 +86,10 @@ void RibbonEffect::SetCenter(const Vector3Df& centre)
         m_pPath->SetCenter(centre);
 }
 
-void RibbonEffect::SetPathObject(MovementIterator* path)
+void RibbonEffect::SetPathObject(std::unique_ptr<MovementIterator> path)
 {
-    delete m_pPath;
-    m_pPath = path;
-    m_spine.SetPath(path);
+    m_pPath = std::move(path);
+    m_spine.SetPath(m_pPath.get());
 }
 
 namespace

@@ -11,6 +11,8 @@
 #include "math/Vector4D.h"
 #include "script/Effect.h"
 
+#include <memory>
+
 class ColorScheme;
 class Font;
 class MovementIterator;
@@ -90,9 +92,9 @@ public:
     const Vector4Df& GetBoundsMin() const { return m_boundsMin; }
     const Vector4Df& GetBoundsMax() const { return m_boundsMax; }
     const RibbonSpine& GetSpine() const { return m_spine; }
-    MovementIterator* GetPathObject() const { return m_pPath; }
+    MovementIterator* GetPathObject() const { return m_pPath.get(); }
     // Replaces the path object (owned from now on), as a build would, for reproducible runs.
-    void SetPathObject(MovementIterator* path);
+    void SetPathObject(std::unique_ptr<MovementIterator> path);
 
 private:
     void Build();
@@ -112,6 +114,6 @@ private:
     Float m_scroll;
     bool m_bBuilt;
     RibbonSpine m_spine;
-    MovementIterator* m_pPath;
+    std::unique_ptr<MovementIterator> m_pPath;
     const ColorScheme* m_pColours;
 };
