@@ -1,7 +1,6 @@
 // Cost of calling into LuaWrapper from a script loop, against a raw C function that only checks
 // one userdata with luaL_checkudata: a method call v:Norm() (member lookup through the class
-// metatable's "__index" table, and for comparison through the member-access C function), and the
-// operator a + b on Vector3Df (a new owned vector each time). Prints the per-call times and the
+// metatable's "__index" table) and the operator a + b on Vector3Df (a new owned vector each time). Prints the per-call times and the
 // ratios to the raw call at the end.
 #include "script/LuaWrapper.h"
 
@@ -27,7 +26,7 @@ struct BenchState
 {
     lua_State* L = luaL_newstate();
 
-    explicit BenchState(bool indexThroughFunction)
+    BenchState()
     {
         luaL_openlibs(L);
         luaopen_LuaWrapper(L);
@@ -42,14 +41,6 @@ struct BenchState
                          "function methodLoop(n, v) for i = 1, n do v:Norm() end end\n"
                          "function operatorLoop(n, a, b) for i = 1, n do local c = a + b end end\n"
                          "function rawLoop(n, f, u) for i = 1, n do f(u) end end\n");
-        if (indexThroughFunction)
-        {
-            lua_getglobal(L, "v");
-            lua_getmetatable(L, -1);
-            lua_pushcfunction(L, lw::MemberIndex);
-            lua_setfield(L, -2, "__index");
-            lua_pop(L, 2);
-        }
     }
     ~BenchState() { lua_close(L); }
 
@@ -70,7 +61,7 @@ struct BenchState
 
 void BM_RawCheckUdata(benchmark::State& state)
 {
-    BenchState s(false);
+    BenchState s;
     for (auto _ : state)
         s.Loop("rawLoop", "raw", "u");
 }
@@ -78,23 +69,15 @@ BENCHMARK(BM_RawCheckUdata);
 
 void BM_MethodNorm(benchmark::State& state)
 {
-    BenchState s(false);
+    BenchState s;
     for (auto _ : state)
         s.Loop("methodLoop", "v");
 }
 BENCHMARK(BM_MethodNorm);
 
-void BM_MethodNormIndexFunction(benchmark::State& state)
-{
-    BenchState s(true);
-    for (auto _ : state)
-        s.Loop("methodLoop", "v");
-}
-BENCHMARK(BM_MethodNormIndexFunction);
-
 void BM_OperatorAdd(benchmark::State& state)
 {
-    BenchState s(false);
+    BenchState s;
     for (auto _ : state)
         s.Loop("operatorLoop", "a", "b");
 }
@@ -130,8 +113,6 @@ int main(int argc, char** argv)
     std::printf("  raw luaL_checkudata call  %7.1f ns\n", raw);
     std::printf("  v:Norm()                  %7.1f ns  ratio %.2f (limit 1.30)\n", t["BM_MethodNorm"],
                 t["BM_MethodNorm"] / raw);
-    std::printf("  v:Norm(), __index C func  %7.1f ns  ratio %.2f\n", t["BM_MethodNormIndexFunction"],
-                t["BM_MethodNormIndexFunction"] / raw);
     std::printf("  a + b (Vector3Df)         %7.1f ns  ratio %.2f\n", t["BM_OperatorAdd"], t["BM_OperatorAdd"] / raw);
     return 0;
 }

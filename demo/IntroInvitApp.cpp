@@ -169,7 +169,7 @@ bool IntroInvitApp::Load(LoadingProgress& progress)
         EffectFactory::SetLoadingProgress(&progress);
         try
         {
-            // Step E: a script that does not load or run leaves the frames without it. An
+            // A script that does not load or run leaves the frames without it. An
             // engine exception carried out of the script is rethrown by the host instead.
             m_bScriptFailed = RunDemoScript(*m_pScriptHost) != 0;
         }

@@ -15,6 +15,7 @@
 #include "effects/Text.h"
 #include "effects/Texture.h"
 #include "effects/Transition.h"
+#include "math/MathUtils.h"
 #include "resources/ResourceManager.h"
 #include "script/EffectFactory.h"
 #include "script/RunningWindow.h"
@@ -106,19 +107,6 @@ Effect* CreateShader(lua_State* L, int)
     return shader.release();
 }
 
-// The smallest power of two not below n: every bit below the highest set bit of n - 1 is
-// filled, then one is added (800 gives 1024, 1024 gives 1024, 1 gives 1).
-Int32U NextPowerOfTwo(Int32U n)
-{
-    --n;
-    n |= n >> 1;
-    n |= n >> 2;
-    n |= n >> 4;
-    n |= n >> 8;
-    n |= n >> 16;
-    return n + 1;
-}
-
 // A side of a render target given by the script, truncated toward zero, within what the
 // driver can allocate.
 Int32 TargetSideArgument(lua_State* L, int index, GLint largest)
@@ -154,8 +142,8 @@ void TargetSize(lua_State* L, int nArguments, Int32& width, Int32& height)
         w = Int32U(std::max(viewport[2], 1));
         h = Int32U(std::max(viewport[3], 1));
     }
-    width = Int32(std::min(NextPowerOfTwo(std::max(w, 1u)), Int32U(largest)));
-    height = Int32(std::min(NextPowerOfTwo(std::max(h, 1u)), Int32U(largest)));
+    width = Int32(std::min(CeilPowerOfTwo(std::max(w, 1u)), Int32U(largest)));
+    height = Int32(std::min(CeilPowerOfTwo(std::max(h, 1u)), Int32U(largest)));
 }
 
 Effect* CreateOffscreenRender(lua_State* L, int nArguments)

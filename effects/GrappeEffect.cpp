@@ -23,10 +23,8 @@ void RestartClusterRandom()
 }
 
 GrappeEffect::GrappeEffect()
-    : m_mesh(g_nMeshTriangles), m_sphere(g_nMeshTriangles),
-      m_placement(Vector3Df(0.0f, 0.0f, 0.0f), Vector3Df(0.0f, 0.0f, 0.0f))
+    : m_mesh(g_nMeshTriangles)
 {
-    m_placement.ComputeMatrix();
 }
 
 const EffectKeys GrappeEffect::s_keys = {
@@ -66,7 +64,6 @@ void GrappeEffect::Build(Float64 t)
 void GrappeEffect::Stem(Vector4Df p, Vector4Df s, const Vector4Df& d, int n)
 {
     MersenneTwister& random = ClusterRandom();
-    const bool placed = !m_placement.GetMatrix().IsIdentity();
     for (; n > 0; --n)
     {
         const Float64 r = std::sqrt(Float64(n));
@@ -74,15 +71,7 @@ void GrappeEffect::Stem(Vector4Df p, Vector4Df s, const Vector4Df& d, int n)
         const Float64 u2 = random.NextReal();
         const PackedColour colour = PackColour(255, Byte(Int32(u2 * r * 100.0)), Byte(Int32(u1 * r * 100.0)), 0);
         const Float radius = Float(0.3 + 0.05 * random.NextReal());
-        // The placement is the identity, under which a sphere goes straight into the mesh.
-        if (placed)
-        {
-            m_sphere.Clear();
-            m_sphere.AddGeodesicSphere(p, radius, 3, colour);
-            m_mesh.AppendTransformed(m_sphere, m_placement.GetMatrix());
-        }
-        else
-            m_mesh.AddGeodesicSphere(p, radius, 3, colour);
+        m_mesh.AddGeodesicSphere(p, radius, 3, colour);
         p = p + s;
         s = s + d;
     }

@@ -5,7 +5,6 @@
 
 #include "effects/IndexedMesh.h"
 #include "effects/MersenneTwister.h"
-#include "effects/Transform.h"
 #include "script/Effect.h"
 
 // The random source of the cluster effects: seeded with 5489 on first use and never again,
@@ -37,6 +36,4 @@ private:
 
     // Rebuilt every frame; kept only so its arrays keep their blocks.
     IndexedMesh16 m_mesh;
-    IndexedMesh16 m_sphere;
-    Graphics::TranslationRotationXyz m_placement;
 };

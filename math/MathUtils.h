@@ -30,13 +30,14 @@ inline constexpr Int32 g_nMaxInt32 = 2147483647;
 inline constexpr Int32U g_nMinInt32U = 0;
 inline constexpr Int32U g_nMaxInt32U = 4294967295u;
 
-// Rounded to single precision on purpose: scripts and the rotation code see exactly these values.
-inline constexpr Float _PI_ = 3.14159265358979323846f;
-inline constexpr Float _2PI_ = 6.28318530717958647692f;
-inline constexpr Float _PI2_ = 1.57079632679489661923f;
-inline constexpr Float _PI3_ = 1.04719755119659774615f;
-inline constexpr Float _PI4_ = 0.78539816339744830962f;
-inline constexpr Float _INV_PI_ = 0.31830988618379067154f;
+// Rounded to single precision on purpose: scripts (as _PI_, _2PI_, _PI2_, _PI3_, _PI4_ and
+// _INV_PI_) and the rotation code see exactly these values.
+inline constexpr Float g_fPi = 3.14159265358979323846f;
+inline constexpr Float g_fTwoPi = 6.28318530717958647692f;
+inline constexpr Float g_fHalfPi = 1.57079632679489661923f;
+inline constexpr Float g_fThirdPi = 1.04719755119659774615f;
+inline constexpr Float g_fQuarterPi = 0.78539816339744830962f;
+inline constexpr Float g_fInvPi = 0.31830988618379067154f;
 
 // --- Conversions ---------------------------------------------------------------------------------
 

@@ -68,7 +68,7 @@ struct Quaternion
     T GetAngle() const
     {
         const T a = 2 * MathAcos(w);
-        return a > static_cast<T>(_PI_) ? static_cast<T>(_2PI_) - a : a;
+        return a > static_cast<T>(g_fPi) ? static_cast<T>(g_fTwoPi) - a : a;
     }
 
     // Matches GetAngle: negated when the raw angle exceeds pi.
@@ -78,7 +78,7 @@ struct Quaternion
         const T n = MathSqrt(axis.SquaredNorm());
         if (n >= g_f32Epsilon)
             axis = Vector3D<T>(x / n, y / n, z / n);
-        if (MathAcos(w) > static_cast<T>(_PI2_))
+        if (MathAcos(w) > static_cast<T>(g_fHalfPi))
             axis = -axis;
         return axis;
     }
@@ -90,8 +90,8 @@ struct Quaternion
         const T n = MathSqrt(axis.SquaredNorm());
         if (n >= g_f32Epsilon)
             axis = Vector3D<T>(x / n, y / n, z / n);
-        if (angle > static_cast<T>(_PI_)) {
-            angle = static_cast<T>(_2PI_) - angle;
+        if (angle > static_cast<T>(g_fPi)) {
+            angle = static_cast<T>(g_fTwoPi) - angle;
             axis = -axis;
         }
     }

@@ -138,8 +138,8 @@ public:
     {
         Rotate(q);
         T a = 2 * MathAcos(q.w);
-        if (a > static_cast<T>(_PI_))
-            a = static_cast<T>(_2PI_) - a;
+        if (a > static_cast<T>(g_fPi))
+            a = static_cast<T>(g_fTwoPi) - a;
         const Quaternion<T> r(InverseTransformOf(q.GetAxis()), a);
         // The new origin is a world point; SetPosition brings it back into parent coordinates.
         SetPosition(point + r.Rotate(Position() - point));
@@ -157,7 +157,7 @@ public:
     void LookAtHPTrickyStuff(const Vector3D<T>& direction)
     {
         Rotate(Quaternion<T>(Vector3D<T>(0, 0, 1), TransformOf(direction)));
-        Rotate(Quaternion<T>(Vector3D<T>(0, 0, 1), static_cast<T>(_PI_)));
+        Rotate(Quaternion<T>(Vector3D<T>(0, 0, 1), static_cast<T>(g_fPi)));
     }
 
     // --- Points and vectors between frames ---

@@ -145,7 +145,7 @@ void GetOrCreateTable(lua_State* L, int t, const char* name)
     lua_setfield(L, t, name);
 }
 
-// Class metatable in the "SWIG" registry table (step C), also keyed by its descriptor so that
+// Class metatable in the "SWIG" registry table (registration step 6), also keyed by its descriptor so that
 // creating an object needs one registry lookup.
 void RegisterClass(lua_State* L, int module, int swig, const ModuleSection& section)
 {
@@ -239,42 +239,6 @@ void SetConstant(lua_State* L, int module, const char* name, Float value)
     lua_rawset(L, module);
 }
 } // namespace
-
-int MemberIndex(lua_State* L)
-{
-    if (!lua_getmetatable(L, 1))
-        return 0;
-    const int mt = lua_gettop(L);
-    lua_getfield(L, mt, ".get");
-    if (lua_istable(L, -1))
-    {
-        lua_pushvalue(L, 2);
-        lua_rawget(L, -2);
-        if (lua_isfunction(L, -1))
-        {
-            lua_pushvalue(L, 1);
-            lua_call(L, 1, 1);
-            return 1;
-        }
-    }
-    lua_getfield(L, mt, ".fn");
-    if (lua_istable(L, -1))
-    {
-        lua_pushvalue(L, 2);
-        lua_rawget(L, -2);
-        if (!lua_isnil(L, -1))
-            return 1;
-    }
-    lua_getfield(L, mt, "__getitem");
-    if (lua_isfunction(L, -1))
-    {
-        lua_pushvalue(L, 1);
-        lua_pushvalue(L, 2);
-        lua_call(L, 2, 1);
-        return 1;
-    }
-    return 0;
-}
 
 int GetModuleFunctionCount()
 {
@@ -426,12 +390,12 @@ extern "C" int Luawrapper_Init(lua_State* L)
     lua_pop(L, 1);
 
     // 7. Constants.
-    SetConstant(L, module, "_2PI_", _2PI_);
-    SetConstant(L, module, "_PI_", _PI_);
-    SetConstant(L, module, "_PI2_", _PI2_);
-    SetConstant(L, module, "_PI3_", _PI3_);
-    SetConstant(L, module, "_PI4_", _PI4_);
-    SetConstant(L, module, "_INV_PI_", _INV_PI_);
+    SetConstant(L, module, "_2PI_", g_fTwoPi);
+    SetConstant(L, module, "_PI_", g_fPi);
+    SetConstant(L, module, "_PI2_", g_fHalfPi);
+    SetConstant(L, module, "_PI3_", g_fThirdPi);
+    SetConstant(L, module, "_PI4_", g_fQuarterPi);
+    SetConstant(L, module, "_INV_PI_", g_fInvPi);
 
     // require "LuaWrapper" in a state that opened the module directly finds this table, rather
     // than loading a second copy of the engine from LuaWrapper.so.

@@ -18,9 +18,4 @@ namespace lw
 int GetModuleFunctionCount();
 const char* GetModuleFunctionName(int index);
 
-// Member lookup on a script object as a C function: ".get", then ".fn", then "__getitem". The
-// class metatables index ".fn" directly instead (no class has attributes or __getitem, so scripts
-// see the same results at one C call less per method call); kept for the benchmark comparing
-// the two.
-int MemberIndex(lua_State* L);
 } // namespace lw

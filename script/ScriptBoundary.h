@@ -20,9 +20,6 @@ void CaptureException(lua_State* L) noexcept;
 [[noreturn]] void RaiseCaptured(lua_State* L);
 } // namespace script_detail
 
-// True when the error value at index is the marker of a carried engine exception.
-bool IsCarriedExceptionMarker(lua_State* L, int index);
-
 template <class Body>
 inline int ScriptBoundary(lua_State* L, Body&& body)
 {

@@ -334,11 +334,6 @@ void ScriptHost::RethrowPending()
     std::rethrow_exception(pending);
 }
 
-bool IsCarriedExceptionMarker(lua_State* L, int index)
-{
-    return lua_touserdata(L, index) == &g_carriedMarker && lua_islightuserdata(L, index);
-}
-
 namespace script_detail
 {
 void CaptureException(lua_State* L) noexcept

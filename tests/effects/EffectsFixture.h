@@ -13,6 +13,7 @@
 #include "script/EffectFactory.h"
 #include "script/LuaWrapper.h"
 #include "script/ScriptHost.h"
+#include "support/ScriptErrors.h"
 #include "effects/EffectKinds.h"
 #include "resources/DecodedImage.h"
 
@@ -204,18 +205,7 @@ protected:
     }
 
     // The message of the engine exception the chunk ends with, or "" when it ends without one.
-    std::string EngineError(const std::string& chunk)
-    {
-        try
-        {
-            host->RunString(chunk.c_str(), "test");
-        }
-        catch (const Exception& e)
-        {
-            return e.GetMessage().GetBuffer();
-        }
-        return "";
-    }
+    std::string EngineError(const std::string& chunk) { return EngineErrorOf(*host, chunk); }
 
     double Number(const char* global)
     {

@@ -78,7 +78,7 @@ TEST(Matrix, OutOfRangeIndicesThrow)
 
 TEST(Matrix, RotationsTurnByMinusTheAngle)
 {
-    const float h = _PI2_;
+    const float h = g_fHalfPi;
     EXPECT_TRUE(Matrix4x4f::ROT_Z(h) * Vector4Df(1, 0, 0, 1) == Vector4Df(0, -1, 0, 1));
     EXPECT_TRUE(Matrix4x4f::ROT_X(h) * Vector4Df(0, 1, 0, 1) == Vector4Df(0, 0, -1, 1));
     EXPECT_TRUE(Matrix4x4f::ROT_Y(h) * Vector4Df(0, 0, 1, 0) == Vector4Df(-1, 0, 0, 0));
@@ -181,8 +181,8 @@ TEST(Matrix, GetEulerInvertsFromEuler)
 
     // Other branches: M(0,0) and M(2,2) both negative (another angle triple), and gimbal lock,
     // where only the rotation can be compared.
-    const Vector3Df other[] = {{2.5f, 0.3f, 2.8f}, {3.0f, -0.2f, -3.0f}, {0.3f, _PI2_, 0.5f},
-                               {0.3f, -_PI2_, 0.5f}, {-1.0f, _PI2_, 0}};
+    const Vector3Df other[] = {{2.5f, 0.3f, 2.8f}, {3.0f, -0.2f, -3.0f}, {0.3f, g_fHalfPi, 0.5f},
+                               {0.3f, -g_fHalfPi, 0.5f}, {-1.0f, g_fHalfPi, 0}};
     for (const Vector3Df& e : other) {
         const Matrix4x4f m = Matrix4x4f().FromEuler(e);
         const Vector3Df back = m.GetEuler();

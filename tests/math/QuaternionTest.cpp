@@ -30,7 +30,7 @@ TEST(Quaternion, AxisAngle)
 {
     Quaternionf q;
     EXPECT_TRUE(Near(q, Quaternionf(0, 0, 0, 1), 0));
-    q.SetAxisAngle(Vector3Df(0, 0, 2), _PI2_); // the axis need not be unit
+    q.SetAxisAngle(Vector3Df(0, 0, 2), g_fHalfPi); // the axis need not be unit
     EXPECT_TRUE(Near(q, Quaternionf(0, 0, 0.7071068f, 0.7071068f), 1e-7f));
     EXPECT_TRUE(q.Rotate(Vector3Df(1, 0, 0)) == Vector3Df(0, 1, 0));
     EXPECT_TRUE(q * Vector3Df(1, 0, 0) == Vector3Df(0, 1, 0));
@@ -40,13 +40,13 @@ TEST(Quaternion, AxisAngle)
     EXPECT_TRUE(Near(q, Quaternionf(0, 0, 0, 1), 0));
 
     // Raw angle above pi: angle folded back, axis flipped.
-    const Quaternionf big = AboutZ(3 * _PI_ / 2);
-    EXPECT_NEAR(big.GetAngle(), _PI2_, 1e-6f);
+    const Quaternionf big = AboutZ(3 * g_fPi / 2);
+    EXPECT_NEAR(big.GetAngle(), g_fHalfPi, 1e-6f);
     EXPECT_TRUE(Near(big.GetAxis(), Vector3Df(0, 0, -1)));
     Vector3Df axis;
     float angle = 0;
     big.GetAxisAngle(axis, angle);
-    EXPECT_NEAR(angle, _PI2_, 1e-6f);
+    EXPECT_NEAR(angle, g_fHalfPi, 1e-6f);
     EXPECT_TRUE(Near(axis, Vector3Df(0, 0, -1)));
 
     const Quaternionf q2(Vector3Df(1, 2, -2), 0.8f);
@@ -95,7 +95,7 @@ TEST(Quaternion, ProductsComposeRotations)
 
 TEST(Quaternion, FromTwoVectors)
 {
-    EXPECT_TRUE(SameRotation(Quaternionf(Vector3Df(1, 0, 0), Vector3Df(0, 1, 0)), AboutZ(_PI2_)));
+    EXPECT_TRUE(SameRotation(Quaternionf(Vector3Df(1, 0, 0), Vector3Df(0, 1, 0)), AboutZ(g_fHalfPi)));
     EXPECT_TRUE(Near(Quaternionf(Vector3Df(0, 0, 0), Vector3Df(1, 2, 3)), Quaternionf(), 0));
     EXPECT_TRUE(Near(Quaternionf(Vector3Df(1, 2, 3), Vector3Df(0, 0, 0)), Quaternionf(), 0));
     EXPECT_TRUE(SameRotation(Quaternionf(Vector3Df(0, 2, 0), Vector3Df(0, 5, 0)), Quaternionf(), 1e-6f));
@@ -138,7 +138,7 @@ TEST(Quaternion, Slerp)
     // Without the flip it goes the long way round (through 2pi - 1).
     Quaternionf longWay = Quaternionf::Slerp(AboutZ(0), negB, 0.5f, false);
     longWay.Normalize();
-    EXPECT_TRUE(SameRotation(longWay, AboutZ(0.5f - _PI_)));
+    EXPECT_TRUE(SameRotation(longWay, AboutZ(0.5f - g_fPi)));
 }
 
 TEST(Quaternion, LogExpAndSquad)

@@ -34,7 +34,7 @@ const Vector3Df kPoints[] = {{0, 0, 0}, {1, 2, 3}, {-4, 0.5f, 2}};
 
 TEST(Reference3D, LocalConversions)
 {
-    const Reference3Df f(Vector3Df(1, 0, 0), AboutZ(_PI2_));
+    const Reference3Df f(Vector3Df(1, 0, 0), AboutZ(g_fHalfPi));
     EXPECT_TRUE(f.LocalInverseCoordinatesOf(Vector3Df(1, 0, 0)) == Vector3Df(1, 1, 0));
     EXPECT_TRUE(f.LocalCoordinatesOf(Vector3Df(1, 1, 0)) == Vector3Df(1, 0, 0));
     EXPECT_TRUE(f.LocalInverseTransformOf(Vector3Df(1, 0, 0)) == Vector3Df(0, 1, 0));
@@ -47,7 +47,7 @@ TEST(Reference3D, LocalConversions)
     child.GetPosition(x, y, z);
     EXPECT_TRUE(Near(Vector3Df(x, y, z), Vector3Df(1, 1, 0)));
     child.GetOrientation(x, y, z, w);
-    EXPECT_TRUE(Near(Quaternionf(x, y, z, w), AboutZ(_PI2_)));
+    EXPECT_TRUE(Near(Quaternionf(x, y, z, w), AboutZ(g_fHalfPi)));
     child.GetTranslation(x, y, z);
     EXPECT_TRUE(Near(Vector3Df(x, y, z), Vector3Df(1, 0, 0), 0));
     child.GetRotation(x, y, z, w);
@@ -146,7 +146,7 @@ TEST_F(Chain, WorldSettersGoThroughTheParent)
 
 TEST(Reference3D, TranslateAndRotate)
 {
-    Reference3Df f(Vector3Df(1, 0, 0), AboutZ(_PI2_));
+    Reference3Df f(Vector3Df(1, 0, 0), AboutZ(g_fHalfPi));
     f.Translate(1, 1, 1);
     EXPECT_TRUE(Near(f.Translation(), Vector3Df(2, 1, 1)));
     f.Translate(Vector3Df(-2, 0, 0));
@@ -164,14 +164,14 @@ TEST(Reference3D, TranslateAndRotate)
 TEST(Reference3D, RotateAroundPoint)
 {
     Reference3Df f(Vector3Df(2, 0, 0), Quaternionf());
-    f.RotateAroundPoint(AboutZ(_PI2_), Vector3Df(1, 0, 0));
+    f.RotateAroundPoint(AboutZ(g_fHalfPi), Vector3Df(1, 0, 0));
     EXPECT_TRUE(Near(f.Position(), Vector3Df(1, 1, 0)));
-    EXPECT_TRUE(Near(f.Orientation(), AboutZ(_PI2_)));
+    EXPECT_TRUE(Near(f.Orientation(), AboutZ(g_fHalfPi)));
 
     // The axis is in the frame's own axes: a frame turned about X sees its Z as world -Y, and a
     // quarter turn about -Y takes (0, 0, 1) to (-1, 0, 0).
-    Reference3Df g(Vector3Df(0, 0, 1), Quaternionf(Vector3Df(1, 0, 0), _PI2_));
-    g.RotateAroundPoint(AboutZ(_PI2_), Vector3Df(0, 0, 0));
+    Reference3Df g(Vector3Df(0, 0, 1), Quaternionf(Vector3Df(1, 0, 0), g_fHalfPi));
+    g.RotateAroundPoint(AboutZ(g_fHalfPi), Vector3Df(0, 0, 0));
     EXPECT_TRUE(Near(g.Position(), Vector3Df(-1, 0, 0)));
 
     // Under a moved and turned parent the point is still a world point and the frame still
@@ -236,7 +236,7 @@ TEST(Reference3D, LookAtHPTrickyStuffAddsAHalfTurnAboutZ)
 {
     Reference3Df f;
     f.LookAtHPTrickyStuff(Vector3Df(0, 0, 3));
-    EXPECT_TRUE(Near(f.Rotation(), AboutZ(_PI_), 1e-6f));
+    EXPECT_TRUE(Near(f.Rotation(), AboutZ(g_fPi), 1e-6f));
     EXPECT_TRUE(Near(f.InverseTransformOf(Vector3Df(1, 0, 0)), Vector3Df(-1, 0, 0)));
 
     Reference3Df g(Vector3Df(), Quaternionf(Vector3Df(1, 0, 0), 0.5f));

@@ -26,12 +26,12 @@ TEST(MathConstants, ExactValues)
     EXPECT_EQ(g_nMaxInt32, 2147483647);
     EXPECT_EQ(g_nMinInt32U, 0u);
     EXPECT_EQ(g_nMaxInt32U, 4294967295u);
-    EXPECT_EQ(double(_PI_), 3.1415927410125732);
-    EXPECT_EQ(double(_2PI_), 6.2831854820251465);
-    EXPECT_EQ(double(_PI2_), 1.5707963705062866);
-    EXPECT_EQ(double(_PI3_), 1.0471975803375244);
-    EXPECT_EQ(double(_PI4_), 0.7853981852531433);
-    EXPECT_EQ(double(_INV_PI_), 0.31830987334251404);
+    EXPECT_EQ(double(g_fPi), 3.1415927410125732);
+    EXPECT_EQ(double(g_fTwoPi), 6.2831854820251465);
+    EXPECT_EQ(double(g_fHalfPi), 1.5707963705062866);
+    EXPECT_EQ(double(g_fThirdPi), 1.0471975803375244);
+    EXPECT_EQ(double(g_fQuarterPi), 0.7853981852531433);
+    EXPECT_EQ(double(g_fInvPi), 0.31830987334251404);
 }
 
 struct ScalarCase
@@ -67,7 +67,7 @@ TEST(MathScalar, Table)
         {"Clampf(2, 0, 1)", Clampf(2, 0, 1), 1.0f},
         {"Clampf(5, 3, 3)", Clampf(5, 3, 3), 3.0f},
         {"DegToRad(180)", DegToRad(180), 3.1415927f},
-        {"RadToDeg(pi/2)", RadToDeg(_PI2_), 90.0f},
+        {"RadToDeg(pi/2)", RadToDeg(g_fHalfPi), 90.0f},
         {"Minf(2, -1)", Minf(2, -1), -1.0f},
         {"Maxf(2, -1)", Maxf(2, -1), 2.0f},
         {"Absf(-2.5)", Absf(-2.5f), 2.5f},
@@ -78,9 +78,9 @@ TEST(MathScalar, Table)
         {"Expf(0)", Expf(0), 1.0f},
         {"Lnf(e)", Lnf(2.7182817f), 1.0f},
         {"Logf(1000)", Logf(1000), 3.0f},
-        {"Cosf(pi)", Cosf(_PI_), -1.0f},
-        {"Sinf(pi/2)", Sinf(_PI2_), 1.0f},
-        {"Tanf(pi/4)", Tanf(_PI4_), 1.0f},
+        {"Cosf(pi)", Cosf(g_fPi), -1.0f},
+        {"Sinf(pi/2)", Sinf(g_fHalfPi), 1.0f},
+        {"Tanf(pi/4)", Tanf(g_fQuarterPi), 1.0f},
     };
     for (const ScalarCase& c : cases)
         EXPECT_NEAR(c.value, c.expected, 1e-6f) << c.name;

@@ -9,6 +9,7 @@
 #include "script/EffectFactory.h"
 #include "script/LuaWrapper.h"
 #include "script/ScriptHost.h"
+#include "support/ScriptErrors.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -145,18 +146,7 @@ struct DemoClasses : ::testing::Test
     }
 
     // The message of the engine exception chunk ends with, or "" when it ends without one.
-    std::string EngineError(const char* chunk)
-    {
-        try
-        {
-            host->RunString(chunk, "test");
-        }
-        catch (const Exception& e)
-        {
-            return e.GetMessage().GetBuffer();
-        }
-        return "";
-    }
+    std::string EngineError(const char* chunk) { return EngineErrorOf(*host, chunk); }
 
     double Number(const char* global)
     {

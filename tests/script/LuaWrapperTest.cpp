@@ -7,6 +7,7 @@
 #include "script/ScriptHost.h"
 #include "script/wrap/Binding.h"
 #include "support/Process.h"
+#include "support/ScriptErrors.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -97,20 +98,6 @@ struct WrapperFixture : ::testing::Test
 {
     ScriptHost host{OpenLibraries};
     lua_State* L = host.GetState();
-
-    // Runs chunk; returns the message of the engine exception the host rethrew, or "".
-    std::string EngineErrorOf(const char* chunk)
-    {
-        try
-        {
-            host.RunString(chunk, "test");
-        }
-        catch (const Exception& e)
-        {
-            return e.GetMessage().GetBuffer();
-        }
-        return "";
-    }
 };
 } // namespace
 
@@ -265,7 +252,7 @@ TEST_F(WrapperFixture, EngineErrorsEndTheScriptEvenInsidePcall)
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ(EngineErrorOf(c.chunk), c.message) << c.chunk;
+        EXPECT_EQ(EngineErrorOf(host, c.chunk), c.message) << c.chunk;
         lua_getglobal(L, "done");
         EXPECT_TRUE(lua_isnil(L, -1)) << c.chunk << ": the script went on";
         lua_pop(L, 1);

@@ -2,6 +2,7 @@
 #include "core/StopRequest.h"
 #include "script/ScriptBoundary.h"
 #include "script/ScriptHost.h"
+#include "support/ScriptErrors.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -40,19 +41,7 @@ struct HostFixture : ::testing::Test
         lua_register(L, "readInteger", ReadInteger);
     }
 
-    // Runs chunk; returns the engine message that was rethrown, or "" when none was.
-    std::string RunExpectingEngineError(const char* chunk)
-    {
-        try
-        {
-            host.RunString(chunk, "test");
-        }
-        catch (const Exception& e)
-        {
-            return e.GetMessage().GetBuffer();
-        }
-        return "";
-    }
+    std::string RunExpectingEngineError(const char* chunk) { return EngineErrorOf(host, chunk); }
 };
 } // namespace
 
