@@ -69,7 +69,8 @@ int String::ReverseFind(const char* sub, int start) const
         start = nLength - 1;
     // q is the candidate position of the last character of sub; the loop stops before q - 1
     // could become -1, which ReverseFind would read as "from the end".
-    for (int q = ReverseFind(sub[nSub - 1], start); q >= nSub - 1; q = ReverseFind(sub[nSub - 1], q - 1))
+    for (int q = ReverseFind(sub[nSub - 1], start); q >= nSub - 1;
+         q = ReverseFind(sub[nSub - 1], q - 1))
     {
         const int p = q - (nSub - 1);
         if (std::memcmp(m_pBuffer + p, sub, static_cast<std::size_t>(nSub - 1)) == 0)
@@ -122,7 +123,8 @@ int String::ToInt() const
 {
     const int nLength = GetLength();
     if (nLength == 0)
-        throw InvalidArgumentException(String("Cannot convert string \"") + *this + "\" in integer");
+        throw InvalidArgumentException(String("Cannot convert string \"") + *this +
+                                       "\" in integer");
     const bool bNegative = m_pBuffer[0] == '-';
     const int first = bNegative ? 1 : 0;
     // 32-bit two's-complement accumulation that wraps, done unsigned to stay defined.

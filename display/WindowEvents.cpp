@@ -35,43 +35,43 @@ EventClass Classify(const SDL_Event& event)
     switch (event.type)
     {
     case SDL_WINDOWEVENT:
-        return { EventOwner::Window, event.window.windowID };
+        return {EventOwner::Window, event.window.windowID};
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        return { EventOwner::Input, event.key.windowID };
+        return {EventOwner::Input, event.key.windowID};
     case SDL_TEXTEDITING:
-        return { EventOwner::Input, event.edit.windowID };
+        return {EventOwner::Input, event.edit.windowID};
     case SDL_TEXTEDITING_EXT:
-        return { EventOwner::Input, event.editExt.windowID };
+        return {EventOwner::Input, event.editExt.windowID};
     case SDL_TEXTINPUT:
-        return { EventOwner::Input, event.text.windowID };
+        return {EventOwner::Input, event.text.windowID};
     case SDL_MOUSEMOTION:
-        return { EventOwner::Input, event.motion.windowID };
+        return {EventOwner::Input, event.motion.windowID};
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        return { EventOwner::Input, event.button.windowID };
+        return {EventOwner::Input, event.button.windowID};
     case SDL_MOUSEWHEEL:
-        return { EventOwner::Input, event.wheel.windowID };
+        return {EventOwner::Input, event.wheel.windowID};
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION:
-        return { EventOwner::Input, event.tfinger.windowID };
+        return {EventOwner::Input, event.tfinger.windowID};
     case SDL_DROPFILE:
     case SDL_DROPTEXT:
     case SDL_DROPBEGIN:
     case SDL_DROPCOMPLETE:
-        return { EventOwner::Input, event.drop.windowID };
+        return {EventOwner::Input, event.drop.windowID};
     case SDL_QUIT:
-        return { EventOwner::Quit, 0 };
+        return {EventOwner::Quit, 0};
     case SDL_DISPLAYEVENT:
     case SDL_KEYMAPCHANGED:
     case SDL_CLIPBOARDUPDATE:
     case SDL_LOCALECHANGED:
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-        return { EventOwner::Housekeeping, 0 };
+        return {EventOwner::Housekeeping, 0};
     default:
-        return { EventOwner::Other, 0 };
+        return {EventOwner::Other, 0};
     }
 }
 
@@ -163,7 +163,7 @@ void PurgeWindowEvents(Int32U windowId)
 
 bool TakeEvent(Int32U windowId, SDL_Event& event)
 {
-    EventTake take { windowId, false, {} };
+    EventTake take{windowId, false, {}};
     SDL_FilterEvents(TakeOwnEvent, &take);
     if (take.taken)
         event = take.event;
@@ -202,7 +202,7 @@ bool Window::PeekQuitRequest()
     if (!m_pHandle || !IsVideoThread())
         return false;
     SDL_PumpEvents();
-    QuitPeek peek { Int32U(SDL_GetWindowID(m_pHandle)), false };
+    QuitPeek peek{Int32U(SDL_GetWindowID(m_pHandle)), false};
     SDL_FilterEvents(PeekQuit, &peek);
     return peek.found;
 }

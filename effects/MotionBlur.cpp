@@ -4,6 +4,22 @@
 #include "effects/GLState.h"
 #include "effects/OffscreenRender.h"
 
+namespace
+{
+// A target's image over the whole viewport, blended, through the given texture environment.
+void LayOver(const Texture& texture, GLenum environment)
+{
+    Float s, t;
+    texture.GetTexCoordExtent(s, t);
+    BlendScope blend;
+    texture.Bind();
+    TextureEnvScope env(environment);
+    FullScreenScope fullScreen;
+    DrawTexturedUnitQuad(s, t);
+    texture.Unbind();
+}
+} // namespace
+
 // The second target is released first, as members are.
 MotionBlur::MotionBlur(Int32 width, Int32 height)
     : m_pTargets{std::make_unique<OffscreenRender>(width, height, true),
@@ -49,18 +65,8 @@ void MotionBlur::BeginFrame(Float amount)
     const Vector3Df red(1.0f, 0.0f, 0.0f);
     m_pTargets[m_nCurrent]->Enable(&red);
 
-    {
-        const Texture& texture = m_pTargets[previous]->GetTexture();
-        Float s, t;
-        texture.GetTexCoordExtent(s, t);
-        BlendScope blend;
-        texture.Bind();
-        TextureEnvScope modulate(GL_MODULATE);
-        FullScreenScope fullScreen;
-        glColor4f(1.0f, 1.0f, 1.0f, amount);
-        DrawTexturedUnitQuad(s, t);
-        texture.Unbind();
-    }
+    glColor4f(1.0f, 1.0f, 1.0f, amount);
+    LayOver(m_pTargets[previous]->GetTexture(), GL_MODULATE);
     CheckOpenGLError();
 }
 
@@ -71,16 +77,6 @@ void MotionBlur::Disable()
 
 void MotionBlur::Draw()
 {
-    {
-        const Texture& texture = m_pTargets[m_nCurrent]->GetTexture();
-        Float s, t;
-        texture.GetTexCoordExtent(s, t);
-        BlendScope blend;
-        texture.Bind();
-        TextureEnvScope replace(GL_REPLACE);
-        FullScreenScope fullScreen;
-        DrawTexturedUnitQuad(s, t);
-        texture.Unbind();
-    }
+    LayOver(m_pTargets[m_nCurrent]->GetTexture(), GL_REPLACE);
     CheckOpenGLError();
 }

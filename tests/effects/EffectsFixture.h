@@ -13,7 +13,7 @@
 #include "script/EffectFactory.h"
 #include "script/LuaWrapper.h"
 #include "script/ScriptHost.h"
-#include "support/ScriptErrors.h"
+#include "support/RunChunk.h"
 #include "effects/EffectKinds.h"
 #include "resources/DecodedImage.h"
 

@@ -9,7 +9,7 @@
 #include "script/EffectFactory.h"
 #include "script/LuaWrapper.h"
 #include "script/ScriptHost.h"
-#include "support/ScriptErrors.h"
+#include "support/RunChunk.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>

@@ -7,7 +7,7 @@
 #include "script/ScriptHost.h"
 #include "script/wrap/Binding.h"
 #include "support/Process.h"
-#include "support/ScriptErrors.h"
+#include "support/RunChunk.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>

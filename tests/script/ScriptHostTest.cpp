@@ -2,7 +2,7 @@
 #include "core/StopRequest.h"
 #include "script/ScriptBoundary.h"
 #include "script/ScriptHost.h"
-#include "support/ScriptErrors.h"
+#include "support/RunChunk.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
