@@ -68,8 +68,18 @@ public:
             m_began = now;
         m_last = now;
         const double rate = now > m_began ? double(done) / (now - m_began) : 0.0;
-        std::fprintf(stderr, "\r%s: frame %lld of %lld, %.1f frames/s   ", kProgram,
-                     (long long)done, (long long)m_nTotal, rate);
+        // [#######.............]  35%  frame 3500 of 9989, 8.1 frames/s, 13:21 left
+        const int kWidth = 30;
+        const double fraction = m_nTotal > 0 ? double(done) / double(m_nTotal) : 1.0;
+        char bar[kWidth + 1];
+        const int filled = int(fraction * kWidth);
+        for (int i = 0; i < kWidth; ++i)
+            bar[i] = i < filled ? '#' : '.';
+        bar[kWidth] = '\0';
+        const long left = rate > 0.0 ? long(double(m_nTotal - done) / rate + 0.5) : 0;
+        std::fprintf(stderr, "\r%s: [%s] %3d%%  frame %lld of %lld, %.1f frames/s, %ld:%02ld left   ",
+                     kProgram, bar, int(fraction * 100.0), (long long)done, (long long)m_nTotal,
+                     rate, left / 60, left % 60);
         std::fflush(stderr);
     }
 

@@ -238,7 +238,7 @@ const char* GetRenderHelp()
            "  -h, --help      print this help and exit\n"
            "  --version       print the version and the commit it was built from, and exit\n"
            "Options take their value as the next argument or after '=' (--fps=30).\n"
-           "A progress line goes to standard error when it is a terminal. So does a warning, once\n"
+           "A progress bar goes to standard error when it is a terminal. So does a warning, once\n"
            "per kind and key, naming the script's file and line, for what the intro silently\n"
            "ignores: an unknown effect kind or key, a value of the wrong type, a key given too\n"
            "few values.\n"
