@@ -50,6 +50,8 @@ std::string ParsePreviewOptions(int argc, const char* const* argv, PreviewOption
         };
         if (name == "-h" || name == "--help")
             options.help = true;
+        else if (name == "--version" && !inlineValue)
+            options.version = true;
         else if (name == "--no-music")
             options.music = false;
         else if (name == "--data" || name == "--script" || name == "--content")
@@ -108,6 +110,7 @@ const char* GetPreviewHelp()
            "  --loop A B       play A to B over and over\n"
            "  --no-music       no soundtrack; the picture runs on its own clock\n"
            "  -h, --help       this text\n"
+           "  --version        the version and the commit it was built from\n"
            "\n"
            "Keys: Space pause/play; Left/Right one beat (Shift: one bar, Ctrl: 10 s);\n"
            "Page Up/Page Down previous/next section; Home the start; L loop start, end, off;\n"

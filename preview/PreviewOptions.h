@@ -19,6 +19,7 @@ struct PreviewOptions
     Int64 loopEnd = 0;
     bool music = true;
     bool help = false;
+    bool version = false;
     std::string startFolder; // where screenshots go: the working folder the program started in
 };
 

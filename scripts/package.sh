@@ -60,7 +60,7 @@ if [ "$video" = 1 ]; then
   out="$build/corvalis-qmx-invitation-1080p60.mp4"
   echo "video: rendering the whole show to $out (1920x1080, 60 fps)"
   start=$(date +%s)
-  nice -n 19 "$build/corvalis-render" --data "$build" --size 1920x1080 --fps 60 --msaa 4 \
+  nice -n 19 "$build/corvalis-render" --data "$build" --size 1920x1080 --fps 60 \
     --video "$out"
   took=$(( $(date +%s) - start ))
   printf 'video: %s, %s, rendered in %dm%02ds\n' "$out" "$(du -h "$out" | cut -f1)" \

@@ -30,7 +30,8 @@ TEST(InstalledIntro, StartsFromAnyFolderAfterAMoveAndSaysWhenItsDataIsGone)
     ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
     fs::rename(scratch + "/prefix", scratch + "/moved");
     const std::string prefix = scratch + "/moved";
-    for (const char* file : {"bin/corvalis-intro", "bin/corvalis-render", "share/corvalis-qmx/data/data.wdt",
+    for (const char* file : {"bin/corvalis-intro", "bin/corvalis-render", "bin/corvalis-preview",
+                             "share/corvalis-qmx/data/data.wdt",
                              "share/corvalis-qmx/data/demo.luac", "share/applications/corvalis-qmx.desktop",
                              "share/icons/hicolor/16x16/apps/corvalis-qmx.png",
                              "share/icons/hicolor/256x256/apps/corvalis-qmx.png",

@@ -58,11 +58,13 @@ TEST_F(Package, ControlFieldsAndFiles)
         EXPECT_NE(depends.find(package), std::string::npos) << package << " in " << depends;
 
     for (const char* file :
-         {"usr/bin/corvalis-intro", "usr/bin/corvalis-render", "usr/share/corvalis-qmx/data/data.wdt",
+         {"usr/bin/corvalis-intro", "usr/bin/corvalis-render", "usr/bin/corvalis-preview",
+          "usr/share/corvalis-qmx/data/data.wdt",
           "usr/share/corvalis-qmx/data/demo.luac", "usr/share/corvalis-qmx/data/banner.png",
           "usr/share/corvalis-qmx/data/tarnok-corvalis_art_party.mp3",
           "usr/share/applications/corvalis-qmx.desktop", "usr/share/man/man1/corvalis-intro.1.gz",
-          "usr/share/man/man1/corvalis-render.1.gz", "usr/share/doc/corvalis-qmx/copyright",
+          "usr/share/man/man1/corvalis-render.1.gz", "usr/share/man/man1/corvalis-preview.1.gz",
+          "usr/share/doc/corvalis-qmx/copyright",
           "usr/share/doc/corvalis-qmx/changelog.gz", "usr/share/doc/corvalis-qmx/README.md"})
         EXPECT_TRUE(fs::is_regular_file(m_root + "/" + file)) << file;
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
@@ -100,7 +102,7 @@ TEST_F(Package, ExtractedProgramsRunFromAnUnrelatedFolder)
     EXPECT_EQ(help.exitCode, 1);
     EXPECT_NE(help.out.find("corvalis-intro command syntax"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("\t-v, --version : Display the version\r\n"), std::string::npos) << help.out;
-    for (const char* program : {"corvalis-intro", "corvalis-render"})
+    for (const char* program : {"corvalis-intro", "corvalis-render", "corvalis-preview"})
     {
         const ProcessResult version = RunProcess(bin + program, {"--version"}, {"DISPLAY="},
                                                  m_scratch + "/elsewhere");
@@ -130,6 +132,8 @@ TEST_F(Package, DesktopEntryAndManualPages)
                                  "-v, --version", "share/corvalis-qmx/data"}},
         {"corvalis-render.1.gz", {"NAME", "SYNOPSIS", "--frames DIR", "--video FILE", "--bench",
                                   "--data DIR", "--version", "Exit status", "share/corvalis-qmx/data"}},
+        {"corvalis-preview.1.gz", {"NAME", "SYNOPSIS", "--script FILE", "--loop A B", "--version",
+                                   "share/corvalis-qmx/data"}},
     };
     for (const auto& page : pages)
     {
