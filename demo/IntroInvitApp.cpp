@@ -302,7 +302,8 @@ Int32U IntroInvitApp::GetSamples()
 {
     if (m_bMusicEnabled && m_pMusic)
         return m_showClock.Update(m_pMusic->GetPosition(), m_pMusic->GetLength(),
-                                  m_pMusic->IsPlaying(), GetTimer().GetElapsedTime().GetValue());
+                                  m_pMusic->IsPlaying(), GetTimer().GetElapsedTime().GetValue(),
+                                  GetClock().GetElapsedTime().GetValue());
     return SamplesFromMicroseconds(GetTimer().GetElapsedTime().GetValue());
 }
 

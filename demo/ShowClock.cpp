@@ -3,19 +3,23 @@
 #include "demo/IntroInvitApp.h"
 
 Int32U ShowClock::Update(Int32U musicPosition, Int32U musicLength, bool playing,
-                         Int64U timerMicroseconds)
+                         Int64U timerMicroseconds, Int64U realMicroseconds)
 {
     if (!m_bOnTimer)
     {
         if (!m_bSeen || musicPosition != m_nLastPosition || !playing)
         {
+            m_bMoved = m_bMoved || (m_bSeen && playing && musicPosition != m_nLastPosition);
             m_bSeen = true;
             m_nLastPosition = musicPosition;
             m_nLastAdvance = timerMicroseconds;
+            m_nLastAdvanceReal = realMicroseconds;
         }
         const bool ended = musicLength != 0 && musicPosition >= musicLength &&
                            musicPosition < IntroInvitApp::kStopSamples;
-        const bool stalled = timerMicroseconds - m_nLastAdvance >= kStallMicroseconds;
+        const Int64U still =
+            realMicroseconds > m_nLastAdvanceReal ? realMicroseconds - m_nLastAdvanceReal : 0;
+        const bool stalled = still >= (m_bMoved ? kStallMicroseconds : kStartMicroseconds);
         if (!ended && !stalled)
             return musicPosition;
         m_bOnTimer = true;

@@ -19,7 +19,8 @@ struct Look
 {
     Int32U position, length;
     bool playing;
-    Int64U timer;      // microseconds
+    Int64U timer;      // microseconds of the virtual timer
+    Int64U real;       // microseconds of real time
     Int32U expected;   // what the clock answers
     bool onTimer;
 };
@@ -32,30 +33,51 @@ TEST(ShowClock, TheMusicLeadsUntilItCannotReachTheStop)
         std::vector<Look> looks;
     } cases[] = {
         {"a music that plays on leads",
-         {{0, kStop + 100, true, 0, 0, false},
-          {44100, kStop + 100, true, 900000, 44100, false},
-          {kStop, kStop + 100, true, 2000000, kStop, false}}},
+         {{0, kStop + 100, true, 0, 0, 0, false},
+          {44100, kStop + 100, true, 900000, 900000, 44100, false},
+          {kStop, kStop + 100, true, 2000000, 2000000, kStop, false}}},
         {"a stream that ended short of the stop hands over at once, going on from its end",
-         {{44100, 88200, true, 0, 44100, false},
-          {88200, 88200, true, 1000000, 88200, true},
-          {88200, 88200, true, 2000000, 88200 + 44400, true}}},
-        {"a position standing still for a second of timer time hands over",
-         {{1000, 0, true, 0, 1000, false},
-          {1000, 0, true, 999999, 1000, false},
-          {1000, 0, true, 1000000, 1000 + 44400, true},
+         {{44100, 88200, true, 0, 0, 44100, false},
+          {88200, 88200, true, 1000000, 1000000, 88200, true},
+          {88200, 88200, true, 2000000, 2000000, 88200 + 44400, true}}},
+        {"a position standing still for a second of real time once it moved hands over",
+         {{0, 0, true, 0, 0, 0, false},
+          {1000, 0, true, 100000, 100000, 1000, false},
+          {1000, 0, true, 1099999, 1099999, 1000, false},
+          {1000, 0, true, 1100000, 1100000, 1000 + 44400, true},
           // The music moving again later changes nothing: no jump back.
-          {90000, 0, true, 1500000, 1000 + 66600, true}}},
+          {90000, 0, true, 1600000, 1600000, 1000 + 66600, true}}},
+        {"a music that never starts hands over after a few seconds of real time",
+         {{0, 0, true, 0, 0, 0, false},
+          {0, 0, true, 4999999, 4999999, 0, false},
+          {0, 0, true, 5000000, 5000000, 44400 * 5, true}}},
+        // Slow first frames: the timer takes at most 250 ms a frame while real time runs on,
+        // and the device's first buffer comes late. Timer time is no measure of a stall.
+        {"a music that starts late under slow frames keeps the lead",
+         {{0, kStop + 100, true, 0, 0, 0, false},
+          {0, kStop + 100, true, 250000, 2000000, 0, false},
+          {0, kStop + 100, true, 500000, 4000000, 0, false},
+          {0, kStop + 100, true, 1250000, 4900000, 0, false},
+          {300, kStop + 100, true, 1500000, 4950000, 300, false},
+          {44400, kStop + 100, true, 2500000, 6000000, 44400, false},
+          {88200, kStop + 100, true, 2750000, 6900000, 88200, false}}},
+        {"slow frames with a moving music: a frame of 1 s of timer time is no stall",
+         {{0, kStop + 100, true, 0, 0, 0, false},
+          {1000, kStop + 100, true, 250000, 250000, 1000, false},
+          {1000, kStop + 100, true, 1250000, 1000000, 1000, false},
+          {50000, kStop + 100, true, 1500000, 1200000, 50000, false}}},
         {"a paused music stands still on purpose",
-         {{1000, 0, false, 0, 1000, false}, {1000, 0, false, 5000000, 1000, false}}},
+         {{1000, 0, false, 0, 0, 1000, false}, {1000, 0, false, 5000000, 9000000, 1000, false}}},
         {"a music that reached the stop does not hand over",
-         {{kStop, kStop, true, 0, kStop, false}, {kStop, kStop, true, 500000, kStop, false}}},
+         {{kStop, kStop, true, 0, 0, kStop, false},
+          {kStop, kStop, true, 500000, 500000, kStop, false}}},
     };
     for (const auto& c : cases)
     {
         ShowClock clock;
         for (const Look& look : c.looks)
         {
-            EXPECT_EQ(clock.Update(look.position, look.length, look.playing, look.timer),
+            EXPECT_EQ(clock.Update(look.position, look.length, look.playing, look.timer, look.real),
                       look.expected)
                 << c.what << " at " << look.timer;
             EXPECT_EQ(clock.IsOnTimer(), look.onTimer) << c.what << " at " << look.timer;
@@ -103,14 +125,15 @@ TEST(ShowClock, ACutOrRandomSoundtrackStillReachesTheStop)
         while (!clock.IsOnTimer() && timer() < 60000000)
         {
             lastMusic = music->GetPosition();
-            shown = clock.Update(lastMusic, music->GetLength(), music->IsPlaying(), timer());
+            shown = clock.Update(lastMusic, music->GetLength(), music->IsPlaying(), timer(),
+                                 timer());
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ASSERT_TRUE(clock.IsOnTimer()) << "the music never handed over; at " << shown;
         EXPECT_LT(lastMusic, kStop);
         EXPECT_GE(shown, lastMusic);
         EXPECT_GE(clock.Update(music->GetPosition(), music->GetLength(), true,
-                               timer() + 170000000ull),
+                               timer() + 170000000ull, timer() + 170000000ull),
                   kStop);
         sound.DestroyMusic(music);
     }
