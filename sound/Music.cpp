@@ -249,6 +249,9 @@ Bool Music::Refresh()
     }
     if (m_nClockTime != 0 && !state.paused)
     {
+        if (m_bAwaitingDevice && m_pSystem->realTimeClock && !state.loop)
+            m_bAwaitingDevice = false; // nobody hears it: real time from Play on, whenever
+                                       // the idle device calls next (late under load)
         if (m_bAwaitingDevice && state.callbackTime >= m_nClockTime)
         {
             // The track (re)started at the device's first callback after Play. Running from
