@@ -48,8 +48,25 @@ IntroInvitApp::IntroInvitApp(ArgumentList* arguments) : EngineApplication(argume
 
 IntroInvitApp::~IntroInvitApp()
 {
-    // Also reached when an error escaped and Terminate never ran.
+    // Also reached when an error escaped and Terminate never ran: that error is the one to
+    // report, so release errors end here. The loaded resources go as on the way out of Terminate.
     ReleaseDemo();
+    if (GetContext())
+    {
+        try
+        {
+            DisplayContextLock lock(*GetContext());
+            ResourceManager::Instance().Clear();
+        }
+        catch (...)
+        {
+        }
+    }
+}
+
+void IntroInvitApp::MusicRelease::operator()(Music* music) const
+{
+    SoundManager::Instance().DestroyMusic(music);
 }
 
 bool IntroInvitApp::Configure()
@@ -153,7 +170,7 @@ bool IntroInvitApp::Load(LoadingProgress& progress)
     progress.Add(1);
     progress.Add(1);
 
-    m_pScriptHost = new ScriptHost(OpenDemoLibraries);
+    m_pScriptHost = std::make_unique<ScriptHost>(OpenDemoLibraries);
     m_pScriptState = m_pScriptHost->GetState();
     m_pScriptHost->SetInterruptPoll(&IntroInvitApp::PollQuit, this);
     progress.Add(1);
@@ -191,13 +208,13 @@ bool IntroInvitApp::Load(LoadingProgress& progress)
     }
     progress.Add(1);
 
-    m_pContext = new DemoContext();
+    m_pContext = std::make_unique<DemoContext>();
     m_pScriptHost->SetTimeLimit(m_frameScriptSeconds);
     progress.Add(1);
 
     if (m_bMusicEnabled)
     {
-        m_pMusic = SoundManager::Instance().CreateMusic(kDataSoundtrack);
+        m_pMusic.reset(SoundManager::Instance().CreateMusic(kDataSoundtrack));
         if (m_pMusic == nullptr)
             m_bMusicEnabled = false;
     }
@@ -230,11 +247,12 @@ const char* IntroInvitApp::GetArchivePath() const
 
 bool IntroInvitApp::ReloadScript()
 {
-    // The old interpreter first: nothing may hold the effects when they are deleted.
-    delete m_pScriptHost;
-    m_pScriptHost = nullptr;
+    // The old interpreter first: nothing may hold the effects when they are deleted. An engine
+    // error one of its finalizers raises as it closes is thrown like the script's own.
     m_pScriptState = nullptr;
     m_bScriptFailed = true;
+    if (std::unique_ptr<ScriptHost> old = std::move(m_pScriptHost))
+        old->Close();
     EffectFactory::DeleteCreatedEffects();
     ResourceManager::Instance().Clear();
     OpenResources();
@@ -243,7 +261,7 @@ bool IntroInvitApp::ReloadScript()
     RestartClusterRandom();
     std::srand(1);
 
-    m_pScriptHost = new ScriptHost(OpenDemoLibraries);
+    m_pScriptHost = std::make_unique<ScriptHost>(OpenDemoLibraries);
     m_pScriptState = m_pScriptHost->GetState();
     m_pScriptHost->SetInterruptPoll(&IntroInvitApp::PollQuit, this);
     RegisterDemoClasses(m_pScriptState);
@@ -374,7 +392,7 @@ void IntroInvitApp::RunScriptFrame()
         return;
     if (!suspended)
         lua_getglobal(L, "frame");
-    ScriptBinding<DemoContext>::Push(L, m_pContext, false);
+    ScriptBinding<DemoContext>::Push(L, m_pContext.get(), false);
     int status = 0;
     try
     {
@@ -420,24 +438,43 @@ void IntroInvitApp::OnMouse(const MouseEvent& event)
 
 void IntroInvitApp::Terminate()
 {
-    ReleaseDemo();
+    // An engine error raised as the script state closes ends the program like any other, once
+    // everything below has been released.
+    std::exception_ptr error = ReleaseDemo();
     // The show is over and the context is still current here: the loaded textures go now, while
     // they can still be deleted, instead of being dropped unreleased at exit.
     if (GetContext())
         ResourceManager::Instance().Clear();
-    EngineApplication::Terminate();
+    try
+    {
+        EngineApplication::Terminate();
+    }
+    catch (...)
+    {
+        if (!error)
+            throw;
+    }
+    if (error)
+        std::rethrow_exception(error);
 }
 
-void IntroInvitApp::ReleaseDemo()
+std::exception_ptr IntroInvitApp::ReleaseDemo() noexcept
 {
-    if (m_pMusic)
+    std::exception_ptr error;
+    if (m_pScriptHost)
     {
-        SoundManager::Instance().DestroyMusic(m_pMusic);
-        m_pMusic = nullptr;
+        std::unique_ptr<ScriptHost> host = std::move(m_pScriptHost);
+        m_pScriptState = nullptr;
+        try
+        {
+            host->Close();
+        }
+        catch (...)
+        {
+            error = std::current_exception();
+        }
     }
-    delete m_pContext;
-    m_pContext = nullptr;
-    delete m_pScriptHost;
-    m_pScriptHost = nullptr;
-    m_pScriptState = nullptr;
+    m_pContext.reset();
+    m_pMusic.reset();
+    return error;
 }

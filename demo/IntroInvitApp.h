@@ -8,6 +8,9 @@
 #include "display/PixelFormat.h"
 #include "display/WindowConfiguration.h"
 
+#include <exception>
+#include <memory>
+
 class DemoContext;
 class Music;
 class ScriptHost;
@@ -47,7 +50,7 @@ public:
     // Demo time in samples: the music's position, or the virtual timer at 44 400 per second; a
     // music that ends or stalls short of the stop hands over to the timer (ShowClock).
     Int32U GetSamples();
-    ScriptHost* GetScriptHost() const { return m_pScriptHost; }
+    ScriptHost* GetScriptHost() const { return m_pScriptHost.get(); }
 
     // The grey level of the background at a demo time.
     static Float BackgroundGrey(Int32U samples);
@@ -60,7 +63,7 @@ public:
     const WindowConfiguration& GetWindowSettings() const { return m_windowSettings; }
     const ContextSettings& GetStoredContextSettings() const { return m_contextSettings; }
     const PixelFormatConfiguration& GetStoredPixelFormat() const { return m_pixelFormat; }
-    DemoContext* GetDemoContext() const { return m_pContext; }
+    DemoContext* GetDemoContext() const { return m_pContext.get(); }
 
 protected:
     // The demo time a frame draws: samples, and the context's seconds since start and since the
@@ -76,7 +79,7 @@ protected:
     virtual bool RunLauncher();
     void SetMusicEnabled(bool enabled) { m_bMusicEnabled = enabled; }
     // The soundtrack once loaded and music is on, else null.
-    Music* GetMusic() const { return m_pMusic; }
+    Music* GetMusic() const { return m_pMusic.get(); }
     // The intro follows the music (or the virtual timer); the render tool steps a fixed rate.
     virtual FrameTime GetFrameTime();
     // Loads and runs data/demo.luac: the interpreter's status, the error value on the stack when
@@ -101,13 +104,21 @@ private:
     // ends the call (and the program, as in the frame loop).
     static bool PollQuit(void* app);
     void RunScriptFrame();
-    void ReleaseDemo();
+    // Closes the script state, then drops the demo context and the music; the first error
+    // (a fatal engine error raised by a finalizer as the state closes) is returned.
+    std::exception_ptr ReleaseDemo() noexcept;
     void OpenResources();
 
-    Music* m_pMusic = nullptr;
+    struct MusicRelease
+    {
+        void operator()(Music* music) const;
+    };
+    // Members go in reverse order: the script state closes before the context and the music,
+    // which finalizers running at close may still use.
+    std::unique_ptr<Music, MusicRelease> m_pMusic;
     ShowClock m_showClock;
-    DemoContext* m_pContext = nullptr;
-    ScriptHost* m_pScriptHost = nullptr;
+    std::unique_ptr<DemoContext> m_pContext;
+    std::unique_ptr<ScriptHost> m_pScriptHost;
     lua_State* m_pScriptState = nullptr;
     bool m_bScriptFailed = false;
     Int32 m_nMouseX = 0;

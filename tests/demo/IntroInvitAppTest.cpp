@@ -302,6 +302,38 @@ TEST_F(IntroInvitAppTest, AnEngineErrorInsideTheScriptEndsTheProgram)
     EXPECT_EQ(g_error, "Unhandled exception: Verif lua_isnumber(m_pState, nIndex) failed.");
 }
 
+// Finalizers run when the script state closes at the end: the demo context they may use is still
+// there, and an engine error one of them raises ends the program like any other.
+TEST_F(IntroInvitAppTest, FinalizersRunningAtCloseMeetALiveContextAndReportTheirErrors)
+{
+    const struct
+    {
+        const char* finalizer;
+        int code;
+        const char* error;
+    } cases[] = {
+        {"kept:setStop(kept:getStart() + 7)", 1, ""},
+        {"LuaWrapper.Matrix4x4f_Invert(LuaWrapper.Matrix4x4f())", -1,
+         "Unhandled exception: Matrix is not invertible!"},
+        {"pcall(LuaWrapper.Matrix4x4f_Invert, LuaWrapper.Matrix4x4f())", -1,
+         "Unhandled exception: Matrix is not invertible!"},
+    };
+    for (const auto& c : cases)
+    {
+        UseScript(std::string("function frame(context)\n"
+                              "  kept = context\n"
+                              "  if not proxy then\n"
+                              "    proxy = newproxy(true)\n"
+                              "    getmetatable(proxy).__gc = function() ") +
+                  c.finalizer + " end\n"
+                                "  end\n"
+                                "end\n");
+        g_plan.frames = 2;
+        EXPECT_EQ(Run(), c.code) << c.finalizer << ": " << g_error;
+        EXPECT_EQ(g_error, c.error) << c.finalizer;
+    }
+}
+
 TEST_F(IntroInvitAppTest, WarmFramesOfThePlaceholderSceneAllocateNothing)
 {
     UsePlaceholderScript();
