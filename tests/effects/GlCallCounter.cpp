@@ -22,7 +22,7 @@ std::atomic<long> g_calls{0};
         {                                                                                          \
             ~Keep() { GlHook<epoxy_##name>::Keep(&Counted_##name); }                               \
         } keep;                                                                                    \
-        return GlHook<epoxy_##name>::next args;                                                    \
+        return GlHook<epoxy_##name>::Call args;                                                    \
     }                                                                                              \
     void Install_##name() { GlHook<epoxy_##name>::Install(&Counted_##name); }                      \
     }

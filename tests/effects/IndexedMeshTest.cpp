@@ -24,7 +24,7 @@ void GLAPIENTRY RecordDrawRange(GLenum mode, GLuint start, GLuint end, GLsizei c
                                 const void* indices)
 {
     g_range.start = start, g_range.end = end, g_range.count = count, ++g_range.calls;
-    GlHook<epoxy_glDrawRangeElements>::next(mode, start, end, count, type, indices);
+    GlHook<epoxy_glDrawRangeElements>::Call(mode, start, end, count, type, indices);
     GlHook<epoxy_glDrawRangeElements>::Keep(&RecordDrawRange);
 }
 } // namespace

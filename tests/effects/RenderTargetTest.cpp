@@ -18,7 +18,7 @@ std::vector<GLenum> g_depthFormats;
 
 GLenum GLAPIENTRY ScriptedFramebufferStatus(GLenum target)
 {
-    const GLenum real = GlHook<epoxy_glCheckFramebufferStatus>::next(target);
+    const GLenum real = GlHook<epoxy_glCheckFramebufferStatus>::Call(target);
     GlHook<epoxy_glCheckFramebufferStatus>::Keep(&ScriptedFramebufferStatus);
     if (g_pScriptedStatus == nullptr)
         return real;
@@ -33,7 +33,7 @@ void GLAPIENTRY RecordedRenderbufferStorage(GLenum target, GLenum format, GLsize
                                             GLsizei height)
 {
     g_depthFormats.push_back(format);
-    GlHook<epoxy_glRenderbufferStorage>::next(target, format, width, height);
+    GlHook<epoxy_glRenderbufferStorage>::Call(target, format, width, height);
     GlHook<epoxy_glRenderbufferStorage>::Keep(&RecordedRenderbufferStorage);
 }
 } // namespace
