@@ -267,6 +267,8 @@ ScriptObject* NewScriptObject(lua_State* L, const TypeDescriptor* type, void* ob
     o->type = type;
     o->owned = owned ? 1 : 0;
     o->object = object;
+    if (owned)
+        NoteOwned(type->destroy, object);
     PushTypeMetatable(L, type);
     if (lua_istable(L, -1))
         lua_setmetatable(L, -2);

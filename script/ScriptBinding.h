@@ -12,6 +12,7 @@
 #pragma once
 
 #include "core/Exception.h"
+#include "script/ClosingScope.h"
 #include "script/ScriptBoundary.h"
 #include "script/ScriptHost.h"
 
@@ -182,6 +183,7 @@ private:
             {
                 T* object = new T(L);
                 Push(L, object, true);
+                NoteOwned([](void* p) { delete static_cast<T*>(p); }, object);
             }
             return 1;
         });
@@ -202,6 +204,7 @@ private:
             }
             T* object = *block;
             *block = nullptr;
+            ForgetOwned(object);
             delete object;
             return 0;
         });

@@ -1,6 +1,7 @@
 #include "script/ScriptHost.h"
 
 #include "core/Exception.h"
+#include "script/ClosingScope.h"
 #include "core/StopRequest.h"
 #include "math/MathUtils.h"
 #include "script/ScriptBoundary.h"
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -104,6 +107,9 @@ double ThreadCpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// The objects noted since the ClosingScope of this thread opened, with how to destroy each.
+thread_local std::vector<std::pair<void (*)(void*), void*>>* g_pClosing = nullptr;
+
 [[noreturn]] void ThrowVerif(const char* test)
 {
     throw RunTimeException(String("Verif ") + test + " failed.");
@@ -126,7 +132,10 @@ ScriptHost::ScriptHost(OpenFunction open) : m_pState(luaL_newstate()), m_pActive
         {
             std::exception_ptr pending = m_pending;
             String message = lua_isstring(m_pState, -1) ? lua_tostring(m_pState, -1) : "?";
-            lua_close(m_pState);
+            {
+                ClosingScope closing;
+                lua_close(m_pState);
+            }
             m_pState = nullptr;
             if (pending)
                 std::rethrow_exception(pending);
@@ -169,7 +178,10 @@ void ScriptHost::Close()
     // exception carried by one of them waits in m_pending until the state is gone.
     lua_State* state = m_pState;
     m_pActive = state;
-    lua_close(state);
+    {
+        ClosingScope closing;
+        lua_close(state);
+    }
     m_pState = nullptr;
     m_pActive = nullptr;
     RethrowPending();
@@ -332,6 +344,48 @@ void ScriptHost::RethrowPending()
     std::exception_ptr pending = m_pending;
     m_pending = nullptr;
     std::rethrow_exception(pending);
+}
+
+// A scope opened inside another (a state closed by a finalizer of one closing) leaves the objects
+// to the outer one.
+ClosingScope::ClosingScope() : m_bOuter(g_pClosing == nullptr)
+{
+    if (m_bOuter)
+        g_pClosing = new std::vector<std::pair<void (*)(void*), void*>>();
+}
+
+ClosingScope::~ClosingScope()
+{
+    if (!m_bOuter)
+        return;
+    auto* left = g_pClosing;
+    g_pClosing = nullptr;
+    for (const auto& [destroy, object] : *left)
+        if (destroy != nullptr)
+            destroy(object);
+    delete left;
+}
+
+void NoteOwned(void (*destroy)(void*), void* object)
+{
+    if (g_pClosing == nullptr || object == nullptr)
+        return;
+    for (const auto& entry : *g_pClosing)
+        if (entry.second == object)
+            return;
+    g_pClosing->emplace_back(destroy, object);
+}
+
+void ForgetOwned(void* object)
+{
+    if (g_pClosing == nullptr)
+        return;
+    for (auto it = g_pClosing->begin(); it != g_pClosing->end(); ++it)
+        if (it->second == object)
+        {
+            g_pClosing->erase(it);
+            return;
+        }
 }
 
 namespace script_detail

@@ -91,6 +91,7 @@ private:
             results = Boundary::Guard(L, scope, [&] {
                 o->object = new R(F{}(Arg<A>::Get(std::get<I>(s))...));
                 o->owned = 1;
+                NoteOwned(o->type->destroy, o->object);
                 return 1;
             });
             if constexpr (SharesHold<R>::any)

@@ -18,6 +18,7 @@ namespace lw
 {
 namespace
 {
+
 enum EnvironmentSlot
 {
     kHeld = 1,
@@ -114,6 +115,7 @@ void PushKeeper(lua_State* L, int index)
         {
             keeper->object = o->object;
             keeper->owned = 1;
+            NoteOwned(keeper->type->destroy, keeper->object);
             o->owned = 0;
             lua_pushvalue(L, -1);
             SetSlot(L, index, kKeeper);
@@ -277,6 +279,7 @@ void Release(lua_State* L, int index, bool collector)
     void* object = o->object;
     o->object = nullptr;
     o->owned = 0;
+    ForgetOwned(object);
     if (o->type->destroy)
         o->type->destroy(object);
 }

@@ -10,6 +10,7 @@
 // still uses: a finalizer run by an allocation in the middle of a call may delete its arguments.
 #pragma once
 
+#include "script/ClosingScope.h"
 #include "script/ScriptObject.h"
 #include "script/wrap/TypeDescriptors.h"
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -272,10 +273,33 @@ function frame(context)
 end
 )";
 
+// The text of a screenshot, read at three times its size (the preview's small type at 640 x 360
+// reads unreliably as it is), in lower case and with the spaces taken out: tesseract sometimes
+// splits a long path or reads an l as an L.
 std::string Ocr(const std::string& png)
 {
-    const ProcessResult r = RunProcess("/usr/bin/tesseract", {png, "stdout"});
-    return r.out;
+    const RgbImage image = ReadRgbPng(png);
+    const unsigned scale = 3;
+    const std::string big = png + ".x3.ppm";
+    {
+        std::ofstream out(big, std::ios::binary);
+        out << "P6\n" << image.width * scale << " " << image.height * scale << "\n255\n";
+        std::string row;
+        for (unsigned y = 0; y < image.height; ++y)
+        {
+            row.clear();
+            for (unsigned x = 0; x < image.width; ++x)
+                for (unsigned i = 0; i < scale; ++i)
+                    row.append(reinterpret_cast<const char*>(image.At(x, y)), 3);
+            for (unsigned i = 0; i < scale; ++i)
+                out << row;
+        }
+    }
+    std::string text = RunProcess("/usr/bin/tesseract", {big, "stdout"}).out;
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
 } // namespace

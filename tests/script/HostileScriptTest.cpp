@@ -3,6 +3,7 @@
 // deeper than any stack, texts longer than an int counts. Each must end with its specified
 // outcome or a clear error, never a crash (the sanitizer tree runs them too).
 #include "core/Exception.h"
+#include "script/DemoClasses.h"
 #include "script/LuaWrapper.h"
 #include "script/ScriptHost.h"
 
@@ -214,5 +215,29 @@ TEST(HostileScriptAtClose, AFinalizersEngineErrorIsRethrownByClose)
     }
     EXPECT_EQ(host.GetState(), nullptr);
     host.Close();
+}
+
+// A closing state never finalizes what its finalizers make; the host destroys those objects once
+// the state is gone (the sanitizer tree reports any that leak).
+TEST(HostileScriptAtClose, ObjectsMadeByFinalizersAtCloseAreDestroyed)
+{
+    ScriptHost host([](lua_State* L) {
+        OpenLibraries(L);
+        RegisterDemoClasses(L);
+    });
+    ASSERT_EQ(host.RunString("local p = newproxy(true)\n"
+                             "getmetatable(p).__gc = function()\n"
+                             "  made = { LuaWrapper.Vector3Df(1, 2, 3), LuaWrapper.Matrix4x4f(),\n"
+                             "           LuaWrapper.String('x') + LuaWrapper.String('y'),\n"
+                             "           ColorScheme() }\n"
+                             "  local q = LuaWrapper.Reference3Df()\n"
+                             "  q:SetParent(LuaWrapper.Reference3Df())\n"
+                             "  LuaWrapper.delete_Vector3Df(LuaWrapper.Vector3Df())\n"
+                             "end\n"
+                             "kept = p",
+                             "replay"),
+              0);
+    host.Close();
+    EXPECT_EQ(host.GetState(), nullptr);
 }
 } // namespace
