@@ -32,8 +32,9 @@ DataFolderSearch FindDataFolder(const std::string& programFile)
     const std::string program =
         programFile.empty() ? std::string(GetRunningProgramFile().GetBuffer()) : programFile;
     if (!program.empty())
-        search.installed =
-            (fs::path(program).parent_path() / ".." / kInstalledDataFolder).lexically_normal().string();
+        search.installed = (fs::path(program).parent_path() / ".." / kInstalledDataFolder)
+                               .lexically_normal()
+                               .string();
 
     if (HoldsData(search.working))
         search.found = fs::path(search.working).parent_path().string();

@@ -11,7 +11,8 @@
 #include "sound/SoundManager.h"
 #include "time/LoadingTask.h"
 
-namespace {
+namespace
+{
 
 const unsigned kDefaultRefreshRate = 60;
 
@@ -86,8 +87,8 @@ bool EngineApplication::Initialize(const OptionMap& options)
         DisplayContextLock lock(*m_pContext);
         m_pContext->EnableVSync(settings.vsync);
         // Without swap control a vsync request becomes pacing to the display's refresh rate.
-        m_pacer.SetRate(settings.vsync && !GetGLCaps().swapControl ? RefreshRateOf(GetDisplayDevice())
-                                                                   : 0);
+        m_pacer.SetRate(
+            settings.vsync && !GetGLCaps().swapControl ? RefreshRateOf(GetDisplayDevice()) : 0);
 
         m_pWindow->Show(true);
         m_pWindow->Focus();
@@ -230,7 +231,8 @@ void EngineApplication::Terminate()
         std::rethrow_exception(error);
 }
 
-namespace {
+namespace
+{
 
 // Runs one release step; its error is kept (the first one only) so the steps after it still run.
 template <class Step>

@@ -11,7 +11,8 @@ public:
     // 0 hertz means no pacing.
     void SetRate(unsigned hertz)
     {
-        m_period = hertz ? std::chrono::nanoseconds(1000000000ll / hertz) : std::chrono::nanoseconds(0);
+        m_period =
+            hertz ? std::chrono::nanoseconds(1000000000ll / hertz) : std::chrono::nanoseconds(0);
         m_next = Clock::now();
     }
     bool IsActive() const { return m_period.count() != 0; }

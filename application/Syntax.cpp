@@ -25,8 +25,8 @@ const Syntax::Command& Syntax::GetCommand(int index) const
 {
     if (static_cast<unsigned>(index) >= m_commands.GetSize())
     {
-        throw InvalidArgumentException(String::Format("Invalid index %d, must be in range [0, %d[",
-                                                      index, GetCount()));
+        throw InvalidArgumentException(
+            String::Format("Invalid index %d, must be in range [0, %d[", index, GetCount()));
     }
     return m_commands[static_cast<Int32U>(index)];
 }

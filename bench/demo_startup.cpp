@@ -106,7 +106,8 @@ void StartToLauncher(benchmark::State& state)
     {
         const auto start = Clock::now();
         auto intro = session.Start();
-        unsigned long launcher = session.WaitForColour(kLauncher, kBannerX, kBannerY, kBannerColour, true);
+        unsigned long launcher =
+            session.WaitForColour(kLauncher, kBannerX, kBannerY, kBannerColour, true);
         const auto shown = Clock::now();
         if (!launcher)
         {
@@ -126,7 +127,8 @@ void StartPressedToFirstFrame(benchmark::State& state)
     for (auto _ : state)
     {
         auto intro = session.Start();
-        unsigned long launcher = session.WaitForColour(kLauncher, kBannerX, kBannerY, kBannerColour, true);
+        unsigned long launcher =
+            session.WaitForColour(kLauncher, kBannerX, kBannerY, kBannerColour, true);
         if (!launcher)
         {
             state.SkipWithError("no launcher");
@@ -135,8 +137,8 @@ void StartPressedToFirstFrame(benchmark::State& state)
         if (windowed)
         {
             // The Windowed box sits at 59, 90 dialog units: 89, 146 pixels.
-            session.Xdotool({"mousemove", "--window", std::to_string(launcher), "100", "152",
-                             "click", "1"});
+            session.Xdotool(
+                {"mousemove", "--window", std::to_string(launcher), "100", "152", "click", "1"});
         }
         session.Xdotool({"windowfocus", "--sync", std::to_string(launcher)});
         const auto pressed = Clock::now();
@@ -155,5 +157,16 @@ void StartPressedToFirstFrame(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(StartToLauncher)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(StartPressedToFirstFrame)->ArgName("windowed")->Arg(0)->Arg(1)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StartToLauncher)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(StartPressedToFirstFrame)
+    ->ArgName("windowed")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

@@ -42,8 +42,8 @@ struct Mesh
             {
                 const float theta = float(M_PI) * float(i) / float(g_nGrid - 1);
                 const float phi = 2.0f * float(M_PI) * float(j) / float(g_nGrid - 1);
-                const float n[3] = { std::sin(theta) * std::cos(phi), std::cos(theta),
-                                     std::sin(theta) * std::sin(phi) };
+                const float n[3] = {std::sin(theta) * std::cos(phi), std::cos(theta),
+                                    std::sin(theta) * std::sin(phi)};
                 for (int k = 0; k < 3; ++k)
                 {
                     normals.push_back(n[k]);
@@ -55,7 +55,7 @@ struct Mesh
             {
                 const GLuint a = GLuint(i * g_nGrid + j), b = a + 1, c = a + GLuint(g_nGrid),
                              d = c + 1;
-                indices.insert(indices.end(), { a, c, b, b, c, d });
+                indices.insert(indices.end(), {a, c, b, b, c, d});
             }
     }
 };

@@ -3,14 +3,16 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace
+{
 
 void MatrixTimesVector(benchmark::State& state)
 {
     Matrix4x4f m = Matrix4x4f::PYR(0.3f, -0.7f, 1.1f);
     m.SetTrans(Vector3Df(1, 2, 3));
     Vector4Df v(0.5f, -1, 2, 1);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         benchmark::DoNotOptimize(m);
         benchmark::DoNotOptimize(v);
         Vector4Df r = m * v;
@@ -22,7 +24,8 @@ BENCHMARK(MatrixTimesVector);
 void MatrixTimesMatrix(benchmark::State& state)
 {
     Matrix4x4f a = Matrix4x4f::PYR(0.3f, -0.7f, 1.1f), b = Matrix4x4f::ROT_Y(0.4f);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         benchmark::DoNotOptimize(a);
         benchmark::DoNotOptimize(b);
         Matrix4x4f r = a * b;
@@ -34,7 +37,8 @@ BENCHMARK(MatrixTimesMatrix);
 void MatrixInvert(benchmark::State& state)
 {
     const Matrix4x4f a = Matrix4x4f::PYR(0.3f, -0.7f, 1.1f);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         Matrix4x4f r = a;
         benchmark::DoNotOptimize(r);
         r.Invert();
@@ -47,7 +51,8 @@ void QuaternionRotate(benchmark::State& state)
 {
     Quaternionf q(Vector3Df(1, 2, 3), 0.8f);
     Vector3Df v(0.5f, -1, 2);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         benchmark::DoNotOptimize(q);
         benchmark::DoNotOptimize(v);
         Vector3Df r = q.Rotate(v);
@@ -60,7 +65,8 @@ void QuaternionSlerp(benchmark::State& state)
 {
     Quaternionf a(Vector3Df(1, 2, 3), 0.8f), b(Vector3Df(0, 1, 0), 2.0f);
     float t = 0.3f;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         benchmark::DoNotOptimize(a);
         benchmark::DoNotOptimize(t);
         Quaternionf r = Quaternionf::Slerp(a, b, t);
@@ -89,7 +95,8 @@ void InverseCoordinatesOfThroughThreeParents(benchmark::State& state)
 {
     FrameChain chain;
     Vector3Df p(0.5f, -1, 2);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         benchmark::DoNotOptimize(p);
         Vector3Df r = chain.leaf.InverseCoordinatesOf(p);
         benchmark::DoNotOptimize(r);
@@ -102,7 +109,8 @@ void CoordinatesOfThroughThreeParents(benchmark::State& state)
 {
     FrameChain chain;
     Vector3Df p(0.5f, -1, 2);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         benchmark::DoNotOptimize(p);
         Vector3Df r = chain.leaf.CoordinatesOf(p);
         benchmark::DoNotOptimize(r);
@@ -115,7 +123,8 @@ void TCBCurve3D(benchmark::State& state)
 {
     Vector3Df p0(0, 0, 0), p1(1, 2, 0), p2(2, 2, 1), p3(3, 0, 1);
     float t = 0.4f;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         benchmark::DoNotOptimize(t);
         benchmark::DoNotOptimize(p0);
         Vector3Df r = TCBCurveVec3D(t, p0, p1, p2, p3, 0.2f, 0.1f, -0.3f);

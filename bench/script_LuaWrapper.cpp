@@ -36,11 +36,12 @@ struct BenchState
         luaL_newmetatable(L, "BenchRaw");
         lua_setmetatable(L, -2);
         lua_setglobal(L, "u");
-        luaL_dostring(L, "local W = LuaWrapper\n"
-                         "v, a, b = W.Vector3Df(1, 2, 3), W.Vector3Df(1, 2, 3), W.Vector3Df(4, 5, 6)\n"
-                         "function methodLoop(n, v) for i = 1, n do v:Norm() end end\n"
-                         "function operatorLoop(n, a, b) for i = 1, n do local c = a + b end end\n"
-                         "function rawLoop(n, f, u) for i = 1, n do f(u) end end\n");
+        luaL_dostring(L,
+                      "local W = LuaWrapper\n"
+                      "v, a, b = W.Vector3Df(1, 2, 3), W.Vector3Df(1, 2, 3), W.Vector3Df(4, 5, 6)\n"
+                      "function methodLoop(n, v) for i = 1, n do v:Norm() end end\n"
+                      "function operatorLoop(n, a, b) for i = 1, n do local c = a + b end end\n"
+                      "function rawLoop(n, f, u) for i = 1, n do f(u) end end\n");
     }
     ~BenchState() { lua_close(L); }
 
@@ -94,7 +95,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             nsPerCall[run.benchmark_name()] =
-                run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+                run.GetAdjustedRealTime() *
+                benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
                 benchmark::GetTimeUnitMultiplier(run.time_unit) / kCallsPerLoop;
     }
 };
@@ -111,8 +113,9 @@ int main(int argc, char** argv)
         return 0;
     std::printf("\nper call from a Lua loop:\n");
     std::printf("  raw luaL_checkudata call  %7.1f ns\n", raw);
-    std::printf("  v:Norm()                  %7.1f ns  ratio %.2f (limit 1.30)\n", t["BM_MethodNorm"],
-                t["BM_MethodNorm"] / raw);
-    std::printf("  a + b (Vector3Df)         %7.1f ns  ratio %.2f\n", t["BM_OperatorAdd"], t["BM_OperatorAdd"] / raw);
+    std::printf("  v:Norm()                  %7.1f ns  ratio %.2f (limit 1.30)\n",
+                t["BM_MethodNorm"], t["BM_MethodNorm"] / raw);
+    std::printf("  a + b (Vector3Df)         %7.1f ns  ratio %.2f\n", t["BM_OperatorAdd"],
+                t["BM_OperatorAdd"] / raw);
     return 0;
 }

@@ -34,12 +34,14 @@ public:
 
     // Lookup with another type comparable to the key (a String key with a const char*),
     // so no temporary key is built.
-    template <class Q, class = typename std::enable_if<!std::is_same<typename std::decay<Q>::type, K>::value>::type>
+    template <class Q, class = typename std::enable_if<
+                           !std::is_same<typename std::decay<Q>::type, K>::value>::type>
     Iterator Find(const Q& key)
     {
         return FindFirst(*this, key);
     }
-    template <class Q, class = typename std::enable_if<!std::is_same<typename std::decay<Q>::type, K>::value>::type>
+    template <class Q, class = typename std::enable_if<
+                           !std::is_same<typename std::decay<Q>::type, K>::value>::type>
     ConstIterator Find(const Q& key) const
     {
         return FindFirst(*this, key);

@@ -59,7 +59,8 @@ int ToDecimal(T value, char (&text)[24])
     }
 
     U nPower = 1;
-    while (nPower <= std::numeric_limits<U>::max() / 10 && nPower * 10 <= U(std::numeric_limits<T>::max()))
+    while (nPower <= std::numeric_limits<U>::max() / 10 &&
+           nPower * 10 <= U(std::numeric_limits<T>::max()))
         nPower *= 10;
     // nPower is now the highest power of ten not above the largest value of T.
 
@@ -144,11 +145,11 @@ String::String(String&& other) noexcept
     other.m_nCapacity = 0;
 }
 
-#define CORVALIS_STRING_FROM_INTEGER(Type)                                                    \
-    String::String(Type value) : m_pBuffer(nullptr), m_nCount(0), m_nCapacity(0)             \
-    {                                                                                         \
-        char text[24];                                                                        \
-        Assign(text, static_cast<Int32U>(ToDecimal(value, text)));                            \
+#define CORVALIS_STRING_FROM_INTEGER(Type)                                                         \
+    String::String(Type value) : m_pBuffer(nullptr), m_nCount(0), m_nCapacity(0)                   \
+    {                                                                                              \
+        char text[24];                                                                             \
+        Assign(text, static_cast<Int32U>(ToDecimal(value, text)));                                 \
     }
 
 CORVALIS_STRING_FROM_INTEGER(char)
@@ -341,7 +342,9 @@ void String::ReplaceAll(const char* from, int fromLength, const char* to, int to
         return;
     }
 
-    auto matchAt = [&](int pos) { return std::memcmp(m_pBuffer + pos, from, static_cast<std::size_t>(fromLength)) == 0; };
+    auto matchAt = [&](int pos) {
+        return std::memcmp(m_pBuffer + pos, from, static_cast<std::size_t>(fromLength)) == 0;
+    };
 
     int nMatches = 0;
     for (int pos = 0; pos + fromLength <= nLength;)

@@ -2,5 +2,6 @@
 
 void ThrowInvalidIndex(const char* format, Int32U index, Int32U count)
 {
-    throw InvalidArgumentException(String::Format(format, static_cast<int>(index), static_cast<int>(count)));
+    throw InvalidArgumentException(
+        String::Format(format, static_cast<int>(index), static_cast<int>(count)));
 }

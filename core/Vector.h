@@ -163,7 +163,8 @@ private:
     {
         if (static_cast<Int64U>(nCapacity) > std::numeric_limits<std::size_t>::max() / sizeof(T))
             throw std::bad_alloc();
-        return static_cast<T*>(Allocator::Allocate(static_cast<std::size_t>(nCapacity) * sizeof(T)));
+        return static_cast<T*>(
+            Allocator::Allocate(static_cast<std::size_t>(nCapacity) * sizeof(T)));
     }
 
     void CopyFrom(const Vector& other)

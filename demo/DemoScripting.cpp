@@ -8,7 +8,6 @@
 
 #include <lua.hpp>
 
-
 void OpenDemoLibraries(lua_State* L)
 {
     luaL_openlibs(L);

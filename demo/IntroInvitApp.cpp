@@ -31,7 +31,6 @@
 namespace
 {
 
-
 void Quad(float left, float bottom, float right, float top)
 {
     glVertex2f(left, bottom);

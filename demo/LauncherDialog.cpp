@@ -21,18 +21,23 @@ namespace
 {
 
 // Dialog units of an 8-point "MS Shell Dlg" dialog: 6 x 13 pixel base units.
-int DuX(int x) { return (x * 6 + 2) / 4; }
-int DuY(int y) { return (y * 13 + 4) / 8; }
+int DuX(int x)
+{
+    return (x * 6 + 2) / 4;
+}
+int DuY(int y)
+{
+    return (y * 13 + 4) / 8;
+}
 
-const char* kCss =
-    "* { font-size: 8pt; }\n"
-    "button, combobox button, checkbutton, scale { min-height: 0; padding-top: 0; "
-    "padding-bottom: 0; margin: 0; }\n"
-    "button.link { padding: 0; border: none; background: none; box-shadow: none; }\n"
-    "button.link label { color: rgb(0,0,204); text-decoration-line: underline; }\n"
-    "button.link:visited label { color: rgb(102,102,153); }\n"
-    "button.link:disabled label { color: rgb(160,160,160); }\n"
-    "frame > border { border-color: rgb(190,190,190); }\n";
+const char* kCss = "* { font-size: 8pt; }\n"
+                   "button, combobox button, checkbutton, scale { min-height: 0; padding-top: 0; "
+                   "padding-bottom: 0; margin: 0; }\n"
+                   "button.link { padding: 0; border: none; background: none; box-shadow: none; }\n"
+                   "button.link label { color: rgb(0,0,204); text-decoration-line: underline; }\n"
+                   "button.link:visited label { color: rgb(102,102,153); }\n"
+                   "button.link:disabled label { color: rgb(160,160,160); }\n"
+                   "frame > border { border-color: rgb(190,190,190); }\n";
 
 struct Dialog
 {
@@ -141,8 +146,8 @@ gboolean OnLink(GtkLinkButton* button, gpointer data)
         gtk_link_button_set_visited(button, TRUE);
         // The desktop's browser; no browser, no network: nothing to report.
         GError* error = nullptr;
-        gtk_show_uri_on_window(GTK_WINDOW(d.window), d.links[i].target.c_str(),
-                               GDK_CURRENT_TIME, &error);
+        gtk_show_uri_on_window(GTK_WINDOW(d.window), d.links[i].target.c_str(), GDK_CURRENT_TIME,
+                               &error);
         if (error)
             g_error_free(error);
     }
@@ -240,7 +245,7 @@ void Build(Dialog& d)
     {
         Int32 id;
         int x, y, w, h;
-    } linkPlaces[] = {{kWebsite, 223, 86, 114, 14},      {kVideo, 246, 98, 82, 15},
+    } linkPlaces[] = {{kWebsite, 223, 86, 114, 14},        {kVideo, 246, 98, 82, 15},
                       {kRegistrationUk, 253, 113, 23, 15}, {kRemoteUk, 312, 125, 21, 15},
                       {kRegistrationFr, 276, 113, 23, 15}, {kRemoteFr, 331, 125, 21, 15}};
     GtkWidget* registrationLabel = Text(d, "Registration :", 198, 114, 44, 8, 0.0f);
@@ -311,7 +316,8 @@ CapabilityReport Fill(Dialog& d, const PixelFormatConfiguration& format)
         g_signal_handlers_block_matched(d.samples, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &d);
         gtk_range_set_range(GTK_RANGE(d.samples), range.minimum, range.maximum);
         gtk_range_set_value(GTK_RANGE(d.samples), range.position);
-        g_signal_handlers_unblock_matched(d.samples, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &d);
+        g_signal_handlers_unblock_matched(d.samples, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
+                                          &d);
         gtk_label_set_text(GTK_LABEL(d.sampleLabel), SampleLabel(range.position).GetBuffer());
     }
 
@@ -354,7 +360,8 @@ bool RunLauncherDialog(DisplayDevice& device, const PixelFormatConfiguration& fo
         gtk_widget_destroy(d.window);
         throw;
     }
-    g_signal_handlers_unblock_matched(d.resolution, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &d);
+    g_signal_handlers_unblock_matched(d.resolution, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
+                                      &d);
 
     gtk_widget_show_all(d.window);
     gtk_widget_grab_focus(d.start);
@@ -362,8 +369,8 @@ bool RunLauncherDialog(DisplayDevice& device, const PixelFormatConfiguration& fo
         ShowBox(d, kErrorCaption, error);
 
     d.stopCheck = g_timeout_add(100, OnStopCheck, &d);
-    const int response = IsStopRequested() ? GTK_RESPONSE_CANCEL
-                                           : gtk_dialog_run(GTK_DIALOG(d.window));
+    const int response =
+        IsStopRequested() ? GTK_RESPONSE_CANCEL : gtk_dialog_run(GTK_DIALOG(d.window));
     if (d.stopCheck)
         g_source_remove(d.stopCheck);
     gtk_widget_destroy(d.window);

@@ -39,8 +39,8 @@ Int32U PreferredModeIndex(const DisplayMode* modes, Int32U count)
 
 bool IsRegistrationOpen(int year, int month, int day)
 {
-    const bool closed = year > 2007 || (year == 2007 && month > 3) ||
-                        (year == 2007 && month == 3 && day >= 11);
+    const bool closed =
+        year > 2007 || (year == 2007 && month > 3) || (year == 2007 && month == 3 && day >= 11);
     return !closed;
 }
 
@@ -125,8 +125,8 @@ bool IsPlainHost(const std::string& host)
         return false;
     for (char c : name)
     {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '-' || c == '.';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '-' || c == '.';
         if (!ok)
             return false;
     }

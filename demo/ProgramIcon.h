@@ -28,8 +28,10 @@ inline uint32_t ProgramIconPixel(int size, int x, int y)
     // Colours run across the 32-unit square: red grows downwards, blue fades to the right.
     const float u = (float(x) + 0.5f) * scale - 0.5f;
     const float v = (float(y) + 0.5f) * scale - 0.5f;
-    const uint32_t red = uint32_t(std::lround(std::fmin(255.0f, std::fmax(0.0f, 40.0f + 6.0f * v))));
-    const uint32_t blue = uint32_t(std::lround(std::fmin(255.0f, std::fmax(0.0f, 200.0f - 3.0f * u))));
+    const uint32_t red =
+        uint32_t(std::lround(std::fmin(255.0f, std::fmax(0.0f, 40.0f + 6.0f * v))));
+    const uint32_t blue =
+        uint32_t(std::lround(std::fmin(255.0f, std::fmax(0.0f, 200.0f - 3.0f * u))));
     const uint32_t alpha = uint32_t(inside * 255 / (kSamples * kSamples));
     return (alpha << 24) | (red << 16) | (0x30u << 8) | blue;
 }

@@ -23,16 +23,16 @@ public:
     // The time to show now: position and length (0: unknown) of the music at this moment,
     // whether it is meant to play (a paused music stands still on purpose), the virtual
     // timer's elapsed time and the real time (a monotonic count) in microseconds.
-    Int32U Update(Int32U musicPosition, Int32U musicLength, bool playing,
-                  Int64U timerMicroseconds, Int64U realMicroseconds);
+    Int32U Update(Int32U musicPosition, Int32U musicLength, bool playing, Int64U timerMicroseconds,
+                  Int64U realMicroseconds);
     // The timer leads (the music handed over).
     bool IsOnTimer() const { return m_bOnTimer; }
 
 private:
     bool m_bOnTimer = false;
     bool m_bSeen = false;
-    bool m_bMoved = false;        // the position changed once while playing
-    Int32U m_nLastPosition = 0;   // the music's last position that was new
-    Int64U m_nLastAdvance = 0;    // timer time when it was reached
+    bool m_bMoved = false;         // the position changed once while playing
+    Int32U m_nLastPosition = 0;    // the music's last position that was new
+    Int64U m_nLastAdvance = 0;     // timer time when it was reached
     Int64U m_nLastAdvanceReal = 0; // real time when it was reached
 };

@@ -6,10 +6,16 @@
 #include "display/DisplayDevice.h"
 #include "display/SoundDevice.h"
 
-inline bool IsPreferredDevice(const DisplayDevice& device) { return device.IsPrimary(); }
-inline bool IsPreferredDevice(const SoundDevice& device) { return device.isDefault; }
+inline bool IsPreferredDevice(const DisplayDevice& device)
+{
+    return device.IsPrimary();
+}
+inline bool IsPreferredDevice(const SoundDevice& device)
+{
+    return device.isDefault;
+}
 
-template<class Device>
+template <class Device>
 Device* SelectDevice(List<Device*>& devices)
 {
     for (Device* device : devices)
@@ -19,7 +25,7 @@ Device* SelectDevice(List<Device*>& devices)
 }
 
 // Deletes every listed device except the one kept and empties the list.
-template<class Device>
+template <class Device>
 void DeleteDevicesExcept(List<Device*>& devices, const Device* kept)
 {
     for (Device* device : devices)

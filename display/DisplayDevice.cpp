@@ -28,8 +28,7 @@ DisplayDevice::DisplayDevice(const String& description, bool primary, Int32 left
 
 bool DisplayDevice::KeepsMode(const DisplayMode& mode, const DisplayMode& currentMode)
 {
-    return mode.width >= 640 && mode.height >= 480 &&
-           mode.bitsPerPixel >= currentMode.bitsPerPixel;
+    return mode.width >= 640 && mode.height >= 480 && mode.bitsPerPixel >= currentMode.bitsPerPixel;
 }
 
 bool DisplayDevice::OfferMode(const DisplayMode& mode)

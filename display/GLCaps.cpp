@@ -7,6 +7,12 @@ namespace
 GLCaps g_caps;
 }
 
-const GLCaps& GetGLCaps() { return g_caps; }
+const GLCaps& GetGLCaps()
+{
+    return g_caps;
+}
 
-GLCaps& GetMutableGLCaps() { return g_caps; }
+GLCaps& GetMutableGLCaps()
+{
+    return g_caps;
+}

@@ -113,7 +113,8 @@ OpenGLCapabilities::OpenGLCapabilities(DisplayDevice* device,
 
     bool samplesKnown = false;
     Vector<PixelFormatDescription> formats;
-    const bool listed = ListFramebufferConfigs(minimum, DisplayChannelBits(), formats, samplesKnown);
+    const bool listed =
+        ListFramebufferConfigs(minimum, DisplayChannelBits(), formats, samplesKnown);
     if (listed)
     {
         m_formats = formats;
@@ -155,8 +156,8 @@ const PixelFormatDescription* OpenGLCapabilities::SelectPixelFormat(Int32 sample
     return SelectPixelFormat(m_formats, samples);
 }
 
-const PixelFormatDescription* OpenGLCapabilities::SelectPixelFormat(
-    const Vector<PixelFormatDescription>& formats, Int32 samples)
+const PixelFormatDescription*
+OpenGLCapabilities::SelectPixelFormat(const Vector<PixelFormatDescription>& formats, Int32 samples)
 {
     if (formats.GetSize() == 0)
         return nullptr;

@@ -30,8 +30,8 @@ public:
     // format replaces the choice when its colour and depth bits are both at least the
     // choice's (so ties go to the later one). Negative counts, or no match, give the first
     // format.
-    static const PixelFormatDescription* SelectPixelFormat(
-        const Vector<PixelFormatDescription>& formats, Int32 samples);
+    static const PixelFormatDescription*
+    SelectPixelFormat(const Vector<PixelFormatDescription>& formats, Int32 samples);
 
 private:
     Vector<PixelFormatDescription> m_formats;

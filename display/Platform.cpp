@@ -15,7 +15,10 @@ namespace
 {
 const Int32U g_nMaxListedFormats = 256;
 
-bool IsX11Driver() { return std::strcmp(GetVideoDriverName(), "x11") == 0; }
+bool IsX11Driver()
+{
+    return std::strcmp(GetVideoDriverName(), "x11") == 0;
+}
 
 bool GetX11Window(SDL_Window* window, Display*& display, ::Window& xwindow)
 {
@@ -143,7 +146,10 @@ bool ListEglConfigs(const PixelFormatConfiguration& minimum, Int32U maxChannelBi
     return true;
 }
 
-bool GlxIsCurrent() { return IsX11Driver() && glXGetCurrentContext() != nullptr; }
+bool GlxIsCurrent()
+{
+    return IsX11Driver() && glXGetCurrentContext() != nullptr;
+}
 } // namespace
 
 Int32U GetWindowVisual(SDL_Window* window)
@@ -168,7 +174,7 @@ Int32U FindConfigVisual(SDL_Window* window, Int32 configId)
     if (!XGetWindowAttributes(display, xwindow, &attributes))
         return 0;
     const int screen = XScreenNumberOfScreen(attributes.screen);
-    const int wanted[] = { GLX_FBCONFIG_ID, configId, None };
+    const int wanted[] = {GLX_FBCONFIG_ID, configId, None};
     int count = 0;
     GLXFBConfig* configs = glXChooseFBConfig(display, screen, wanted, &count);
     if (!configs)
@@ -189,10 +195,10 @@ void SetWindowClassName(SDL_Window* window, const char* className)
     XClassHint* hint = XAllocClassHint();
     if (!hint)
         return;
-    XClassHint previous = { nullptr, nullptr };
+    XClassHint previous = {nullptr, nullptr};
     const bool hadHint = XGetClassHint(display, xwindow, &previous) != 0;
-    hint->res_name = const_cast<char*>(hadHint && previous.res_name ? previous.res_name
-                                                                     : className);
+    hint->res_name =
+        const_cast<char*>(hadHint && previous.res_name ? previous.res_name : className);
     hint->res_class = const_cast<char*>(className);
     XSetClassHint(display, xwindow, hint);
     XFlush(display);

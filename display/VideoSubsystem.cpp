@@ -65,8 +65,8 @@ bool StartVideo()
     {
         if (StartDriver(nullptr)) // SDL reads the list of names itself
             return true;
-        g_startError = String::Format("the video driver \"%s\" cannot start: %s", requested,
-                                      SDL_GetError());
+        g_startError =
+            String::Format("the video driver \"%s\" cannot start: %s", requested, SDL_GetError());
         return false;
     }
 

@@ -16,7 +16,7 @@
 
 namespace
 {
-std::atomic<Int32> g_nClassCounter { 0 }; // never reset: class names stay unique per process
+std::atomic<Int32> g_nClassCounter{0}; // never reset: class names stay unique per process
 
 // SDL reads GL attributes when it makes a window (X visual, EGL config) and a context, so they
 // are set in full each time; depth, stencil and alpha explicitly, as the defaults of X11 and
@@ -24,8 +24,8 @@ std::atomic<Int32> g_nClassCounter { 0 }; // never reset: class names stay uniqu
 void ApplyGLAttributes(const PixelFormatDescription& format)
 {
     SDL_GL_ResetAttributes();
-    const Int32U colour = format.colorBits > format.alphaBits ? format.colorBits - format.alphaBits
-                                                              : 0;
+    const Int32U colour =
+        format.colorBits > format.alphaBits ? format.colorBits - format.alphaBits : 0;
     const int even = int(colour / 3);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, format.redBits ? int(format.redBits) : even);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, format.greenBits ? int(format.greenBits) : even);
@@ -40,13 +40,15 @@ void ApplyGLAttributes(const PixelFormatDescription& format)
 
 bool SameSizes(const PixelFormatDescription& a, const PixelFormatDescription& b)
 {
-    return a.colorBits == b.colorBits && a.alphaBits == b.alphaBits &&
-           a.depthBits == b.depthBits && a.stencilBits == b.stencilBits &&
-           a.samples == b.samples && a.redBits == b.redBits && a.greenBits == b.greenBits &&
-           a.blueBits == b.blueBits;
+    return a.colorBits == b.colorBits && a.alphaBits == b.alphaBits && a.depthBits == b.depthBits &&
+           a.stencilBits == b.stencilBits && a.samples == b.samples && a.redBits == b.redBits &&
+           a.greenBits == b.greenBits && a.blueBits == b.blueBits;
 }
 
-bool IsX11() { return std::strcmp(GetVideoDriverName(), "x11") == 0; }
+bool IsX11()
+{
+    return std::strcmp(GetVideoDriverName(), "x11") == 0;
+}
 
 // Sets a hint for the next SDL call only, over any environment setting, and puts the previous
 // value back afterwards.
@@ -122,9 +124,9 @@ void SetIcon(SDL_Window* window, const WindowIcon* icon)
 } // namespace
 
 Window::Window(DisplayDevice* device)
-    : m_pDevice(device), m_event(WindowEvent::None), m_bVisible(false), m_nWidth(0),
-      m_nHeight(0), m_nX(0), m_nY(0), m_bFullScreen(false), m_pHandle(nullptr),
-      m_bRegistered(false), m_bInSizeMove(false)
+    : m_pDevice(device), m_event(WindowEvent::None), m_bVisible(false), m_nWidth(0), m_nHeight(0),
+      m_nX(0), m_nY(0), m_bFullScreen(false), m_pHandle(nullptr), m_bRegistered(false),
+      m_bInSizeMove(false)
 {
 }
 
@@ -161,7 +163,7 @@ void Window::Create(const WindowConfiguration& configuration)
     CopyIcon(configuration.GetIcon());
 
     m_bFullScreen = configuration.IsFullScreen();
-    SDL_DisplayMode target {};
+    SDL_DisplayMode target{};
     if (m_bFullScreen)
     {
         SDL_DisplayMode current;
@@ -217,7 +219,7 @@ SDL_Window* Window::CreateNative(Int32 x, Int32 y, Int32 width, Int32 height,
         return nullptr;
     if (m_bFullScreen)
     {
-        SDL_DisplayMode mode {};
+        SDL_DisplayMode mode{};
         mode.w = int(m_fullScreenMode.width);
         mode.h = int(m_fullScreenMode.height);
         mode.refresh_rate = int(m_fullScreenMode.refreshRate);
@@ -305,8 +307,8 @@ bool Window::SetPixelFormat(const PixelFormatDescription& format)
                 return false;
         }
         // X keeps the visual for the window's life; the same visual needs no new window.
-        const bool same = visual ? GetWindowVisual(m_pHandle) == visual
-                                 : SameSizes(format, m_nativeFormat);
+        const bool same =
+            visual ? GetWindowVisual(m_pHandle) == visual : SameSizes(format, m_nativeFormat);
         if (same)
         {
             m_nativeFormat = format;

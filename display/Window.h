@@ -18,10 +18,10 @@ struct SDL_Window;
 enum class WindowEvent : Int32
 {
     None = 0,
-    Activate = 2,    // activated or deactivated
-    Resize = 3,      // GetWidth / GetHeight hold the client size
-    Move = 4,        // GetX / GetY hold the window's top-left corner
-    Close = 5,       // the user asked to close; the window stays until Destroy
+    Activate = 2, // activated or deactivated
+    Resize = 3,   // GetWidth / GetHeight hold the client size
+    Move = 4,     // GetX / GetY hold the window's top-left corner
+    Close = 5,    // the user asked to close; the window stays until Destroy
     FocusGained = 6,
     FocusLost = 7,
 };

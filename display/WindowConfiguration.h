@@ -33,7 +33,7 @@ public:
         m_nHeight = height;
     }
     void SetFullScreen(bool fullScreen) { m_bFullScreen = fullScreen; }
-    void SetIcon(const WindowIcon* icon) { m_pIcon = icon; } // null: no icon
+    void SetIcon(const WindowIcon* icon) { m_pIcon = icon; }      // null: no icon
     void SetRefreshRate(Int32U hertz) { m_nRefreshRate = hertz; } // 0: the driver chooses
     void SetBitsPerPixel(Int32U bits) { m_nBitsPerPixel = bits; }
 

@@ -5,7 +5,8 @@
 
 #include <GL/glu.h>
 
-Camera::Camera() : m_eye(5.0f, 2.0f, 5.0f), m_target(0.0f, 0.0f, 0.0f), m_top(0.0f, 1.0f, 0.0f), m_fov(45.0f)
+Camera::Camera()
+    : m_eye(5.0f, 2.0f, 5.0f), m_target(0.0f, 0.0f, 0.0f), m_top(0.0f, 1.0f, 0.0f), m_fov(45.0f)
 {
 }
 
@@ -24,8 +25,11 @@ const EffectKey kSetKeys[] = {
 } // namespace
 
 const EffectKeys Camera::s_keys = {
-    "Camera", "A perspective camera: display sets the projection and the view for what follows.",
-    {}, Keys(kSetKeys), {}};
+    "Camera",
+    "A perspective camera: display sets the projection and the view for what follows.",
+    {},
+    Keys(kSetKeys),
+    {}};
 
 int Camera::display(lua_State*)
 {

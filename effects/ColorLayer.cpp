@@ -13,9 +13,11 @@ const EffectKey kSetKeys[] = {
 };
 } // namespace
 
-const EffectKeys ColorLayer::s_keys = {
-    "ColorLayer", "One translucent colour over the whole viewport, for fades.", {},
-    Keys(kSetKeys), {}};
+const EffectKeys ColorLayer::s_keys = {"ColorLayer",
+                                       "One translucent colour over the whole viewport, for fades.",
+                                       {},
+                                       Keys(kSetKeys),
+                                       {}};
 
 int ColorLayer::display(lua_State* L)
 {

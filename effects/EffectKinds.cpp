@@ -201,8 +201,7 @@ const KindArgument kShaderArguments[] = {
 const KindArgument kTargetArguments[] = {
     {"width", ValueType::Integer, "the window's width rounded up to a power of two",
      "in pixels; used only with a height"},
-    {"height", ValueType::Integer, "the window's height rounded up to a power of two",
-     "in pixels"},
+    {"height", ValueType::Integer, "the window's height rounded up to a power of two", "in pixels"},
 };
 
 template <size_t N>
@@ -228,7 +227,8 @@ void RegisterEffectKinds()
     EffectFactory::RegisterKind(Kind("ColorLayer", CreateColorLayer, ColorLayer::s_keys));
     EffectFactory::RegisterKind(Kind("Font", CreateFont, Font::s_keys, kFontArguments));
     EffectFactory::RegisterKind(Kind("Text", CreateText, Text::s_keys));
-    EffectFactory::RegisterKind(Kind("Shader", CreateShader, ShaderProgram::s_keys, kShaderArguments));
+    EffectFactory::RegisterKind(
+        Kind("Shader", CreateShader, ShaderProgram::s_keys, kShaderArguments));
     EffectFactory::RegisterKind(
         Kind("OffscreenRender", CreateOffscreenRender, OffscreenRender::s_keys, kTargetArguments));
     EffectFactory::RegisterKind(

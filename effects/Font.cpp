@@ -32,8 +32,8 @@ void Font::BuildGlyphs(const String& fontFile, const String& faceName, Float dep
     std::fill(std::begin(m_metrics), std::end(m_metrics), GlyphMetrics{});
     m_depth = depth;
     m_nListBase = glGenLists(kListCount);
-    m_bHasGlyphs = BuildOutlineGlyphs(fontFile.GetBuffer(), faceName.GetBuffer(), depth, m_nListBase,
-                                      kGlyphCount, m_metrics);
+    m_bHasGlyphs = BuildOutlineGlyphs(fontFile.GetBuffer(), faceName.GetBuffer(), depth,
+                                      m_nListBase, kGlyphCount, m_metrics);
     CheckOpenGLError();
 }
 
@@ -47,7 +47,10 @@ const EffectKey kGetKeys[] = {
 } // namespace
 
 const EffectKeys Font::s_keys = {
-    "Font", "The first 128 characters of a font file as extruded 3D glyphs, for Text.", {}, {},
+    "Font",
+    "The first 128 characters of a font file as extruded 3D glyphs, for Text.",
+    {},
+    {},
     Keys(kGetKeys)};
 
 int Font::display(lua_State*)

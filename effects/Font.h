@@ -12,11 +12,11 @@
 // scripts were written against.
 struct GlyphMetrics
 {
-    Float blackBoxX;   // width of the inked box
-    Float blackBoxY;   // height of the inked box
-    Float originX;     // left edge of the box, from the glyph origin
-    Float originY;     // top edge of the box, from the baseline
-    Float cellIncX;    // advance
+    Float blackBoxX; // width of the inked box
+    Float blackBoxY; // height of the inked box
+    Float originX;   // left edge of the box, from the glyph origin
+    Float originY;   // top edge of the box, from the baseline
+    Float cellIncX;  // advance
     Float cellIncY;
 };
 
@@ -55,7 +55,10 @@ public:
     Float Height(char c) const { return m_metrics[static_cast<unsigned char>(c)].blackBoxY; }
     Float Width(const String& s) const;
     Float Width(const char* text, int length) const;
-    const GlyphMetrics& GetMetrics(char c) const { return m_metrics[static_cast<unsigned char>(c)]; }
+    const GlyphMetrics& GetMetrics(char c) const
+    {
+        return m_metrics[static_cast<unsigned char>(c)];
+    }
 
     // The first of kListCount consecutive list names; 0 before BuildGlyphs.
     Int32U GetListBase() const { return m_nListBase; }

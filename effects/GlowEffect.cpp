@@ -32,7 +32,9 @@ const EffectKeys GlowEffect::s_keys = {
     "Glow",
     "A halo: what is drawn between enable and disable is laid over the screen in fading, "
     "ever more cropped copies (display(ctx, count, step, alpha)).",
-    {}, Keys(kSetKeys), {}};
+    {},
+    Keys(kSetKeys),
+    {}};
 
 int GlowEffect::display(lua_State* L)
 {

@@ -154,12 +154,16 @@ struct Tessellation
     // Registering an edge-flag callback makes the tessellator emit plain triangles only.
     static void GLAPIENTRY EdgeFlag(GLboolean, void*) {}
 
-    static void GLAPIENTRY Combine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* user)
+    static void GLAPIENTRY Combine(GLdouble coords[3], void* [4], GLfloat[4], void** out,
+                                   void* user)
     {
         *out = static_cast<Tessellation*>(user)->NewVertex(coords[0], coords[1]);
     }
 
-    static void GLAPIENTRY Error(GLenum, void* user) { static_cast<Tessellation*>(user)->failed = true; }
+    static void GLAPIENTRY Error(GLenum, void* user)
+    {
+        static_cast<Tessellation*>(user)->failed = true;
+    }
 };
 
 template <class F>
@@ -189,8 +193,9 @@ bool Tessellate(GLUtesselator* tess, const std::vector<Contour>& contours, Tesse
 
 // --- Display lists --------------------------------------------------------------------------
 
-void EmitList(GLuint list, const std::vector<Point>& triangles, const std::vector<Contour>& contours,
-              bool fillsRight, float depth, float advanceX, float advanceY)
+void EmitList(GLuint list, const std::vector<Point>& triangles,
+              const std::vector<Contour>& contours, bool fillsRight, float depth, float advanceX,
+              float advanceY)
 {
     glNewList(list, GL_COMPILE);
     const float back = -depth;
@@ -341,8 +346,8 @@ void BuildGlyph(FT_Face face, GLUtesselator* tess, int code, float depth, GLuint
         tessellation.triangles.clear();
         flattener.contours.clear();
     }
-    EmitList(list, tessellation.triangles, flattener.contours, fillsRight, depth,
-             metrics.cellIncX, metrics.cellIncY);
+    EmitList(list, tessellation.triangles, flattener.contours, fillsRight, depth, metrics.cellIncX,
+             metrics.cellIncY);
 }
 } // namespace
 

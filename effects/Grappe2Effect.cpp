@@ -40,7 +40,9 @@ const EffectKeys Grappe2Effect::s_keys = {
     "Grappe2",
     "Ten chains of shrinking cubes growing from a position, regenerated at random every other "
     "frame or so (display(ctx)).",
-    {}, Keys(kSetKeys, true), {}};
+    {},
+    Keys(kSetKeys, true),
+    {}};
 
 int Grappe2Effect::display(lua_State* L)
 {

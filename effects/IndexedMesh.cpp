@@ -342,7 +342,8 @@ void IndexedMesh<Index>::AppendColoursFrom(const IndexedMesh& other)
 {
     const Int32U n = other.m_colours.GetSize();
     if (n != 0)
-        std::memcpy(m_colours.Extend(n), other.m_colours.Data(), std::size_t(n) * sizeof(PackedColour));
+        std::memcpy(m_colours.Extend(n), other.m_colours.Data(),
+                    std::size_t(n) * sizeof(PackedColour));
 }
 
 template class IndexedMesh<Int16U>;

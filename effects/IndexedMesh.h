@@ -155,7 +155,9 @@ class IndexedMesh
     static_assert(std::is_same_v<Index, Int16U> || std::is_same_v<Index, Int32U>);
 
 public:
-    explicit IndexedMesh(Int32 primitiveKind = g_nMeshTriangles) : m_nPrimitiveKind(primitiveKind) {}
+    explicit IndexedMesh(Int32 primitiveKind = g_nMeshTriangles) : m_nPrimitiveKind(primitiveKind)
+    {
+    }
 
     // Empties every array and keeps the primitive kind (and the arrays' blocks).
     void Clear();

@@ -48,7 +48,9 @@ const EffectKey kGetKeys[] = {
 const EffectKeys Layer::s_keys = {
     "Layer",
     "A texture drawn as one blended quad, in 3D or in a 2D overlay (display(ctx, \"2D\")).",
-    {}, Keys(kSetKeys), Keys(kGetKeys)};
+    {},
+    Keys(kSetKeys),
+    Keys(kGetKeys)};
 
 int Layer::display(lua_State* L)
 {

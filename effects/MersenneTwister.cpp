@@ -15,7 +15,8 @@ void MersenneTwister::SeedByArray(const Int32U* key, Int32U length)
     Int32U j = 0;
     for (int k = N > int(length) ? N : int(length); k > 0; --k)
     {
-        m_state[i] = (m_state[i] ^ ((m_state[i - 1] ^ (m_state[i - 1] >> 30)) * 1664525u)) + key[j] + j;
+        m_state[i] =
+            (m_state[i] ^ ((m_state[i - 1] ^ (m_state[i - 1] >> 30)) * 1664525u)) + key[j] + j;
         ++i, ++j;
         if (i >= N)
         {
@@ -27,7 +28,8 @@ void MersenneTwister::SeedByArray(const Int32U* key, Int32U length)
     }
     for (int k = N - 1; k > 0; --k)
     {
-        m_state[i] = (m_state[i] ^ ((m_state[i - 1] ^ (m_state[i - 1] >> 30)) * 1566083941u)) - Int32U(i);
+        m_state[i] =
+            (m_state[i] ^ ((m_state[i - 1] ^ (m_state[i - 1] >> 30)) * 1566083941u)) - Int32U(i);
         ++i;
         if (i >= N)
         {

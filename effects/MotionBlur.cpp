@@ -47,7 +47,9 @@ const EffectKeys MotionBlur::s_keys = {
     "MotionBlur",
     "Trails: two render targets used in turn, each frame laid over the previous one; display "
     "shows the result.",
-    Keys(kActionKeys), {}, {}};
+    Keys(kActionKeys),
+    {},
+    {}};
 
 int MotionBlur::display(lua_State*)
 {

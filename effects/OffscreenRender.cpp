@@ -53,7 +53,9 @@ const EffectKeys OffscreenRender::s_keys = {
     "OffscreenRender",
     "A render target: between its enable and disable actions everything drawn lands in its "
     "texture.",
-    Keys(kActionKeys), {}, Keys(kGetKeys)};
+    Keys(kActionKeys),
+    {},
+    Keys(kGetKeys)};
 
 int OffscreenRender::display(lua_State*)
 {

@@ -59,8 +59,8 @@ const PresetSection kPresets[] = {
 RibbonEffect::RibbonEffect()
     : m_pFont(nullptr), m_output(g_nMeshTriangles), m_template(g_nMeshTriangles),
       m_boundsMin(0.0f, 0.0f, 0.0f, 0.0f), m_boundsMax(0.0f, 0.0f, 0.0f, 0.0f), m_nPathKind(0),
-      m_nGeo(0), m_nOutlines(1), m_outlineSize(2.0f), m_nNormals(0), m_speed(20.0f),
-      m_scroll(0.0f), m_bBuilt(false), m_pColours(nullptr)
+      m_nGeo(0), m_nOutlines(1), m_outlineSize(2.0f), m_nNormals(0), m_speed(20.0f), m_scroll(0.0f),
+      m_bBuilt(false), m_pColours(nullptr)
 {
 }
 
@@ -145,7 +145,9 @@ const EffectKeys RibbonEffect::s_keys = {
     "Ribbon",
     "A bundle of tubes (or a spiral) snaking along an endless generated path "
     "(display(ctx [, \"outline\"])).",
-    {}, Keys(kSetKeys, true), Keys(kGetKeys, true)};
+    {},
+    Keys(kSetKeys, true),
+    Keys(kGetKeys, true)};
 
 int RibbonEffect::display(lua_State* L)
 {
@@ -158,7 +160,8 @@ int RibbonEffect::display(lua_State* L)
     Float64 delta = 0.0, elapsed = 0.0;
     if (nArguments >= 1)
     {
-        DemoContext* context = *static_cast<DemoContext**>(luaL_checkudata(L, 1, DemoContext::s_className));
+        DemoContext* context =
+            *static_cast<DemoContext**>(luaL_checkudata(L, 1, DemoContext::s_className));
         if (context != nullptr)
         {
             delta = context->GetDeltaTime();
@@ -244,8 +247,8 @@ void RibbonEffect::Build()
         for (const PresetSection& p : kPresets)
             if (p.geo == m_nGeo)
                 AppendSection(TubeSection{p.segments, p.zStart, p.zEnd, p.halfX, p.halfY, p.centreX,
-                                          p.centreY, SchemeEntry(m_pColours, p.colourIndex), p.rateEnd,
-                                          p.rateStart, p.bulge});
+                                          p.centreY, SchemeEntry(m_pColours, p.colourIndex),
+                                          p.rateEnd, p.rateStart, p.bulge});
         m_template.GetBounds(&m_boundsMin, &m_boundsMax);
         if (m_nNormals == 1)
             m_template.ComputeNormals(true, true);

@@ -6,7 +6,8 @@
 
 RibbonSpine::RibbonSpine() : m_pPath(nullptr), m_start(-1.0f), m_end(-1.0f)
 {
-    m_nodes.PushBack(SpineNode{Vector3Df(0.0f, 0.0f, 0.0f), Vector3Df(0.0f, 1.0f, 0.0f), Matrix4x4f()});
+    m_nodes.PushBack(
+        SpineNode{Vector3Df(0.0f, 0.0f, 0.0f), Vector3Df(0.0f, 1.0f, 0.0f), Matrix4x4f()});
 }
 
 void RibbonSpine::Extend(Float start, Float end)
@@ -55,7 +56,8 @@ void RibbonSpine::UpdateFrames(Float64 phase)
     {
         SpineNode& node = m_nodes[i];
         const SpineNode* next = i + 1 < count ? &m_nodes[i + 1] : nullptr;
-        Vector3Df d = (next ? next->position : node.position) - (prev ? prev->position : node.position);
+        Vector3Df d =
+            (next ? next->position : node.position) - (prev ? prev->position : node.position);
         if (d.Norm() < g_f32Epsilon)
             d = direction;
         else

@@ -133,10 +133,20 @@ void ShaderProgram::SetUniform(lua_State* L)
 
 namespace
 {
-constexpr EffectKey kEnable = {"enable", ValueType::None, 0, nullptr, nullptr,
-                           "use the program for what is drawn next", EnableKey<ShaderProgram>};
-constexpr EffectKey kDisable = {"disable", ValueType::None, 0, nullptr, nullptr,
-                            "back to the fixed-function pipeline", DisableKey<ShaderProgram>};
+constexpr EffectKey kEnable = {"enable",
+                               ValueType::None,
+                               0,
+                               nullptr,
+                               nullptr,
+                               "use the program for what is drawn next",
+                               EnableKey<ShaderProgram>};
+constexpr EffectKey kDisable = {"disable",
+                                ValueType::None,
+                                0,
+                                nullptr,
+                                nullptr,
+                                "back to the fixed-function pipeline",
+                                DisableKey<ShaderProgram>};
 const EffectKey kActionKeys[] = {kEnable, kDisable};
 const EffectKey kSetKeys[] = {
     {"uniform", ValueType::Custom, 0,
@@ -157,7 +167,8 @@ const EffectKey kGetKeys[] = {
 } // namespace
 
 const EffectKeys ShaderProgram::s_keys = {
-    "Shader", "A GLSL program of a vertex and a fragment shader, switched on around what it shades.",
+    "Shader",
+    "A GLSL program of a vertex and a fragment shader, switched on around what it shades.",
     Keys(kActionKeys), Keys(kSetKeys), Keys(kGetKeys)};
 
 int ShaderProgram::display(lua_State*)

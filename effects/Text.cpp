@@ -40,15 +40,15 @@ const EffectKey kSetKeys[] = {
      SetKey<Text, &Text::SetScale>},
     {"color", ValueType::Vector3, 1, nullptr, "(1, 1, 1)", "red, green, blue from 0 to 1",
      SetKey<Text, &Text::SetColor>},
-    {"text", ValueType::Text, 1, nullptr, "\"\"", "what is written",
-     SetKey<Text, &Text::SetText>},
+    {"text", ValueType::Text, 1, nullptr, "\"\"", "what is written", SetKey<Text, &Text::SetText>},
     {"begin", ValueType::None, 0, nullptr, nullptr,
      "start the text at its position instead of centring it there (plain mode)",
      [](Effect& effect, lua_State*, const ParameterValue&) {
          static_cast<Text&>(effect).SetCentered(false);
          return 0;
      }},
-    {"font", ValueType::Effect, 1, kFontWanted, "none", "the font to draw with; without one nothing is drawn",
+    {"font", ValueType::Effect, 1, kFontWanted, "none",
+     "the font to draw with; without one nothing is drawn",
      [](Effect& effect, lua_State* L, const ParameterValue& value) {
          const Font* font = dynamic_cast<const Font*>(value.effect);
          if (font == nullptr)
@@ -63,7 +63,9 @@ const EffectKeys Text::s_keys = {
     "Text",
     "A string in extruded glyphs, still or animated (display(ctx, \"scroll\" or \"jackpot\", 0, "
     "param)).",
-    {}, Keys(kSetKeys), {}};
+    {},
+    Keys(kSetKeys),
+    {}};
 
 int Text::display(lua_State* L)
 {
@@ -218,7 +220,8 @@ void Text::DrawJackpot(Float param, double seconds) const
         char d = c;
         if (c != ' ')
         {
-            const double code = static_cast<unsigned char>(c) + std::sin(t * seconds * 20.0) * (t * 0.3f);
+            const double code =
+                static_cast<unsigned char>(c) + std::sin(t * seconds * 20.0) * (t * 0.3f);
             // A NaN phase from a script must not reach the integer conversion.
             if (std::isfinite(code))
                 d = static_cast<char>(static_cast<int>(code));

@@ -96,8 +96,11 @@ const EffectKey kGetKeys[] = {
 } // namespace
 
 const EffectKeys Texture::s_keys = {
-    "Texture", "A texture of the data archive, shared by name; hands itself to other effects.", {},
-    {}, Keys(kGetKeys)};
+    "Texture",
+    "A texture of the data archive, shared by name; hands itself to other effects.",
+    {},
+    {},
+    Keys(kGetKeys)};
 
 int Texture::display(lua_State*)
 {

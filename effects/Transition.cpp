@@ -55,7 +55,9 @@ const EffectKeys Transition::s_keys = {
     "Transition",
     "One full-screen quad over textures on consecutive units, optionally through a shader: "
     "cross-fades, wipes, full-screen passes.",
-    {}, Keys(kSetKeys), {}};
+    {},
+    Keys(kSetKeys),
+    {}};
 
 int Transition::display(lua_State* L)
 {

@@ -90,8 +90,8 @@ File* Directory::FindFile(const String& pattern) const
     }
     catch (const boost::regex_error& error)
     {
-        throw RunTimeException(String("Invalid file name pattern \"") + pattern + "\": " +
-                               error.what());
+        throw RunTimeException(String("Invalid file name pattern \"") + pattern +
+                               "\": " + error.what());
     }
 
     if (IsArchive())

@@ -59,8 +59,8 @@ FileHandle FolderOpen(const String& path, char mode)
     int descriptor = -1;
     if (mode == 'w')
     {
-        descriptor = ::open(path.GetBuffer(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK,
-                            0666);
+        descriptor =
+            ::open(path.GetBuffer(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
     }
     else
     {
@@ -130,10 +130,17 @@ Bool FolderSeek(FileHandle handle, Int32 distance, Int32 origin)
     int whence;
     switch (origin)
     {
-    case g_nSeekBegin: whence = SEEK_SET; break;
-    case g_nSeekCurrent: whence = SEEK_CUR; break;
-    case g_nSeekEnd: whence = SEEK_END; break;
-    default: return true;
+    case g_nSeekBegin:
+        whence = SEEK_SET;
+        break;
+    case g_nSeekCurrent:
+        whence = SEEK_CUR;
+        break;
+    case g_nSeekEnd:
+        whence = SEEK_END;
+        break;
+    default:
+        return true;
     }
     if (handle == nullptr)
         return true;
@@ -233,7 +240,8 @@ uLong StreamRead(voidpf, voidpf handle, void* buffer, uLong count)
         else if (count - total >= g_windowSize)
         {
             // Large reads go straight to the caller's buffer.
-            size_t length = ReadAt(stream->descriptor, out + total, count - total, stream->position);
+            size_t length =
+                ReadAt(stream->descriptor, out + total, count - total, stream->position);
             if (length == 0)
                 break;
             total += length;
@@ -267,10 +275,17 @@ long StreamSeek(voidpf, voidpf handle, ZPOS64_T offset, int origin)
     Int64U base;
     switch (origin)
     {
-    case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
-    case ZLIB_FILEFUNC_SEEK_CUR: base = stream->position; break;
-    case ZLIB_FILEFUNC_SEEK_END: base = stream->size; break;
-    default: return -1;
+    case ZLIB_FILEFUNC_SEEK_SET:
+        base = 0;
+        break;
+    case ZLIB_FILEFUNC_SEEK_CUR:
+        base = stream->position;
+        break;
+    case ZLIB_FILEFUNC_SEEK_END:
+        base = stream->size;
+        break;
+    default:
+        return -1;
     }
     // minizip passes negative moves as wrapped unsigned values; keep them inside the file.
     Int64U target = base + offset;
@@ -336,7 +351,8 @@ Bool SameNameIgnoringCase(const char* a, const char* b)
 Bool LocateEntry(unzFile archive, const char* entry)
 {
     char name[g_nMaxEntryName + 1];
-    for (int status = unzGoToFirstFile(archive); status == UNZ_OK; status = unzGoToNextFile(archive))
+    for (int status = unzGoToFirstFile(archive); status == UNZ_OK;
+         status = unzGoToNextFile(archive))
     {
         if (!ReadCurrentEntryName(archive, name))
             return false;
@@ -377,7 +393,8 @@ Int32 ArchiveRead(FileHandle handle, void* buffer, Int32 count)
 {
     if (handle == nullptr || count < 0)
         return UNZ_PARAMERROR;
-    return unzReadCurrentFile(static_cast<ArchiveHandle*>(handle)->archive, buffer, unsigned(count));
+    return unzReadCurrentFile(static_cast<ArchiveHandle*>(handle)->archive, buffer,
+                              unsigned(count));
 }
 
 Int32 ArchiveWrite(FileHandle, const void*, Int32)
@@ -420,13 +437,13 @@ String ArchiveNormalize(const String& path)
     return NormalizeFolderPath(path);
 }
 
-const FileOperations g_folderOperations = {FolderOpen, FolderClose, FolderRead,
-                                           FolderWrite, FolderSeek, FolderSize,
-                                           FolderTell, FolderAccess, NormalizeFolderPath};
+const FileOperations g_folderOperations = {FolderOpen,  FolderClose,  FolderRead,
+                                           FolderWrite, FolderSeek,   FolderSize,
+                                           FolderTell,  FolderAccess, NormalizeFolderPath};
 
-const FileOperations g_archiveOperations = {ArchiveOpen, ArchiveClose, ArchiveRead,
-                                            ArchiveWrite, ArchiveSeek, ArchiveSize,
-                                            ArchiveTell, ArchiveAccess, ArchiveNormalize};
+const FileOperations g_archiveOperations = {ArchiveOpen,  ArchiveClose,  ArchiveRead,
+                                            ArchiveWrite, ArchiveSeek,   ArchiveSize,
+                                            ArchiveTell,  ArchiveAccess, ArchiveNormalize};
 
 } // namespace
 
@@ -459,7 +476,7 @@ String NormalizeFolderPath(const String& path)
 
 void* OpenArchive(const char* path)
 {
-    zlib_filefunc64_def functions = {StreamOpen,  StreamRead,  StreamWrite, StreamTell,
+    zlib_filefunc64_def functions = {StreamOpen, StreamRead,  StreamWrite, StreamTell,
                                      StreamSeek, StreamClose, StreamError, nullptr};
     return unzOpen2_64(path, &functions);
 }

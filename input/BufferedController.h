@@ -10,7 +10,7 @@
 #include "input/InputDevice.h"
 #include "time/Observer.h"
 
-template<Int32U BufferSize>
+template <Int32U BufferSize>
 class BufferedController : public Observer<Window>
 {
 public:

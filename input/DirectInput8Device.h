@@ -31,6 +31,9 @@ private:
     InputSystem* m_pInterface = nullptr;
 };
 
-inline unsigned int GetLongevity(DirectInput8DeviceContent*) { return 1; }
+inline unsigned int GetLongevity(DirectInput8DeviceContent*)
+{
+    return 1;
+}
 
 using DirectInput8Device = Singleton<DirectInput8DeviceContent>;

@@ -274,11 +274,20 @@ void InputDevice::OnEvent(const SDL_Event& event)
         Int32U index;
         switch (event.button.button)
         {
-        case SDL_BUTTON_LEFT: index = 0; break;
-        case SDL_BUTTON_RIGHT: index = 1; break;
-        case SDL_BUTTON_MIDDLE: index = 2; break;
-        case SDL_BUTTON_X1: index = 3; break;
-        default: return;
+        case SDL_BUTTON_LEFT:
+            index = 0;
+            break;
+        case SDL_BUTTON_RIGHT:
+            index = 1;
+            break;
+        case SDL_BUTTON_MIDDLE:
+            index = 2;
+            break;
+        case SDL_BUTTON_X1:
+            index = 3;
+            break;
+        default:
+            return;
         }
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_bAcquired)

@@ -134,7 +134,7 @@ private:
     mutable std::mutex m_mutex;
     std::unique_ptr<DeviceRecord[]> m_records;
     Int32U m_nCapacity = 0;
-    Int32U m_nHead = 0;  // oldest record
+    Int32U m_nHead = 0; // oldest record
     Int32U m_nCount = 0;
     Int32U m_nSequence = 0;
     Bool m_bOverflow = false;

@@ -12,8 +12,8 @@ struct MouseEvent
     Int32U button = 0; // button events: field offset, 12..15 for buttons 0..3
     Int32 x = 0;       // cursor in client pixels
     Int32 y = 0;
-    Int32 wheel = 0;   // sum of all wheel motion since the controller was made (120 a notch)
-    Int32 dx = 0;      // motion of this event on its one axis
+    Int32 wheel = 0; // sum of all wheel motion since the controller was made (120 a notch)
+    Int32 dx = 0;    // motion of this event on its one axis
     Int32 dy = 0;
     Int32 dz = 0;
 };

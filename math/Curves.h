@@ -31,8 +31,8 @@ template <class V>
 inline V MathHermite(Float t, const V& p0, const V& t0, const V& p1, const V& t1)
 {
     const Float t2 = t * t, t3 = t2 * t;
-    return p0 * (2.0f * t3 - 3.0f * t2 + 1.0f) + t0 * (t3 - 2.0f * t2 + t) + p1 * (3.0f * t2 - 2.0f * t3) +
-           t1 * (t3 - t2);
+    return p0 * (2.0f * t3 - 3.0f * t2 + 1.0f) + t0 * (t3 - 2.0f * t2 + t) +
+           p1 * (3.0f * t2 - 2.0f * t3) + t1 * (t3 - t2);
 }
 
 // Kochanek-Bartels tangents of the key cur; either output may be null.
@@ -64,54 +64,66 @@ inline V MathTCB(Float t, const V& p0, const V& p1, const V& p2, const V& p3, Fl
 
 // --- Linear ---
 
-inline Vector2Df LerpVec2D(Float t, const Vector2Df& a, const Vector2Df& b) { return MathLerp(t, a, b); }
-inline Vector3Df LerpVec3D(Float t, const Vector3Df& a, const Vector3Df& b) { return MathLerp(t, a, b); }
-inline Vector4Df LerpVec4D(Float t, const Vector4Df& a, const Vector4Df& b) { return MathLerp(t, a, b); }
+inline Vector2Df LerpVec2D(Float t, const Vector2Df& a, const Vector2Df& b)
+{
+    return MathLerp(t, a, b);
+}
+inline Vector3Df LerpVec3D(Float t, const Vector3Df& a, const Vector3Df& b)
+{
+    return MathLerp(t, a, b);
+}
+inline Vector4Df LerpVec4D(Float t, const Vector4Df& a, const Vector4Df& b)
+{
+    return MathLerp(t, a, b);
+}
 
 // --- Bezier, 3 and 4 control points ---
 
-inline Vector2Df BezierCurveVec2D(Float t, const Vector2Df& p0, const Vector2Df& p1, const Vector2Df& p2)
+inline Vector2Df BezierCurveVec2D(Float t, const Vector2Df& p0, const Vector2Df& p1,
+                                  const Vector2Df& p2)
 {
     return MathBezier(t, p0, p1, p2);
 }
-inline Vector3Df BezierCurveVec3D(Float t, const Vector3Df& p0, const Vector3Df& p1, const Vector3Df& p2)
+inline Vector3Df BezierCurveVec3D(Float t, const Vector3Df& p0, const Vector3Df& p1,
+                                  const Vector3Df& p2)
 {
     return MathBezier(t, p0, p1, p2);
 }
-inline Vector4Df BezierCurveVec4D(Float t, const Vector4Df& p0, const Vector4Df& p1, const Vector4Df& p2)
+inline Vector4Df BezierCurveVec4D(Float t, const Vector4Df& p0, const Vector4Df& p1,
+                                  const Vector4Df& p2)
 {
     return MathBezier(t, p0, p1, p2);
 }
-inline Vector2Df BezierCurveVec2D(Float t, const Vector2Df& p0, const Vector2Df& p1, const Vector2Df& p2,
-                                  const Vector2Df& p3)
+inline Vector2Df BezierCurveVec2D(Float t, const Vector2Df& p0, const Vector2Df& p1,
+                                  const Vector2Df& p2, const Vector2Df& p3)
 {
     return MathBezier(t, p0, p1, p2, p3);
 }
-inline Vector3Df BezierCurveVec3D(Float t, const Vector3Df& p0, const Vector3Df& p1, const Vector3Df& p2,
-                                  const Vector3Df& p3)
+inline Vector3Df BezierCurveVec3D(Float t, const Vector3Df& p0, const Vector3Df& p1,
+                                  const Vector3Df& p2, const Vector3Df& p3)
 {
     return MathBezier(t, p0, p1, p2, p3);
 }
-inline Vector4Df BezierCurveVec4D(Float t, const Vector4Df& p0, const Vector4Df& p1, const Vector4Df& p2,
-                                  const Vector4Df& p3)
+inline Vector4Df BezierCurveVec4D(Float t, const Vector4Df& p0, const Vector4Df& p1,
+                                  const Vector4Df& p2, const Vector4Df& p3)
 {
     return MathBezier(t, p0, p1, p2, p3);
 }
 
 // --- Cubic Hermite ---
 
-inline Vector2Df HermiteCurveVec2D(Float t, const Vector2Df& p0, const Vector2Df& t0, const Vector2Df& p1,
-                                   const Vector2Df& t1)
+inline Vector2Df HermiteCurveVec2D(Float t, const Vector2Df& p0, const Vector2Df& t0,
+                                   const Vector2Df& p1, const Vector2Df& t1)
 {
     return MathHermite(t, p0, t0, p1, t1);
 }
-inline Vector3Df HermiteCurveVec3D(Float t, const Vector3Df& p0, const Vector3Df& t0, const Vector3Df& p1,
-                                   const Vector3Df& t1)
+inline Vector3Df HermiteCurveVec3D(Float t, const Vector3Df& p0, const Vector3Df& t0,
+                                   const Vector3Df& p1, const Vector3Df& t1)
 {
     return MathHermite(t, p0, t0, p1, t1);
 }
-inline Vector4Df HermiteCurveVec4D(Float t, const Vector4Df& p0, const Vector4Df& t0, const Vector4Df& p1,
-                                   const Vector4Df& t1)
+inline Vector4Df HermiteCurveVec4D(Float t, const Vector4Df& p0, const Vector4Df& t0,
+                                   const Vector4Df& p1, const Vector4Df& t1)
 {
     return MathHermite(t, p0, t0, p1, t1);
 }
@@ -123,21 +135,21 @@ inline Float TCBCurvef(Float t, Float p0, Float p1, Float p2, Float p3, Float te
 {
     return MathTCB(t, p0, p1, p2, p3, tension, continuity, bias);
 }
-inline Vector2Df TCBCurveVec2D(Float t, const Vector2Df& p0, const Vector2Df& p1, const Vector2Df& p2,
-                               const Vector2Df& p3, Float tension = 0.0f, Float continuity = 0.0f,
-                               Float bias = 0.0f)
+inline Vector2Df TCBCurveVec2D(Float t, const Vector2Df& p0, const Vector2Df& p1,
+                               const Vector2Df& p2, const Vector2Df& p3, Float tension = 0.0f,
+                               Float continuity = 0.0f, Float bias = 0.0f)
 {
     return MathTCB(t, p0, p1, p2, p3, tension, continuity, bias);
 }
-inline Vector3Df TCBCurveVec3D(Float t, const Vector3Df& p0, const Vector3Df& p1, const Vector3Df& p2,
-                               const Vector3Df& p3, Float tension = 0.0f, Float continuity = 0.0f,
-                               Float bias = 0.0f)
+inline Vector3Df TCBCurveVec3D(Float t, const Vector3Df& p0, const Vector3Df& p1,
+                               const Vector3Df& p2, const Vector3Df& p3, Float tension = 0.0f,
+                               Float continuity = 0.0f, Float bias = 0.0f)
 {
     return MathTCB(t, p0, p1, p2, p3, tension, continuity, bias);
 }
-inline Vector4Df TCBCurveVec4D(Float t, const Vector4Df& p0, const Vector4Df& p1, const Vector4Df& p2,
-                               const Vector4Df& p3, Float tension = 0.0f, Float continuity = 0.0f,
-                               Float bias = 0.0f)
+inline Vector4Df TCBCurveVec4D(Float t, const Vector4Df& p0, const Vector4Df& p1,
+                               const Vector4Df& p2, const Vector4Df& p3, Float tension = 0.0f,
+                               Float continuity = 0.0f, Float bias = 0.0f)
 {
     return MathTCB(t, p0, p1, p2, p3, tension, continuity, bias);
 }
@@ -147,21 +159,21 @@ inline void TCBCurvef(Float previous, Float current, Float next, Float* incoming
 {
     MathTCBTangents(previous, current, next, incoming, outgoing, tension, continuity, bias);
 }
-inline void TCBCurveVec2D(const Vector2Df& previous, const Vector2Df& current, const Vector2Df& next,
-                          Vector2Df* incoming, Vector2Df* outgoing, Float tension = 0.0f,
-                          Float continuity = 0.0f, Float bias = 0.0f)
+inline void TCBCurveVec2D(const Vector2Df& previous, const Vector2Df& current,
+                          const Vector2Df& next, Vector2Df* incoming, Vector2Df* outgoing,
+                          Float tension = 0.0f, Float continuity = 0.0f, Float bias = 0.0f)
 {
     MathTCBTangents(previous, current, next, incoming, outgoing, tension, continuity, bias);
 }
-inline void TCBCurveVec3D(const Vector3Df& previous, const Vector3Df& current, const Vector3Df& next,
-                          Vector3Df* incoming, Vector3Df* outgoing, Float tension = 0.0f,
-                          Float continuity = 0.0f, Float bias = 0.0f)
+inline void TCBCurveVec3D(const Vector3Df& previous, const Vector3Df& current,
+                          const Vector3Df& next, Vector3Df* incoming, Vector3Df* outgoing,
+                          Float tension = 0.0f, Float continuity = 0.0f, Float bias = 0.0f)
 {
     MathTCBTangents(previous, current, next, incoming, outgoing, tension, continuity, bias);
 }
-inline void TCBCurveVec4D(const Vector4Df& previous, const Vector4Df& current, const Vector4Df& next,
-                          Vector4Df* incoming, Vector4Df* outgoing, Float tension = 0.0f,
-                          Float continuity = 0.0f, Float bias = 0.0f)
+inline void TCBCurveVec4D(const Vector4Df& previous, const Vector4Df& current,
+                          const Vector4Df& next, Vector4Df* incoming, Vector4Df* outgoing,
+                          Float tension = 0.0f, Float continuity = 0.0f, Float bias = 0.0f)
 {
     MathTCBTangents(previous, current, next, incoming, outgoing, tension, continuity, bias);
 }

@@ -11,15 +11,30 @@ void MathThrowNegativeSqrt(Float64 x)
     throw InvalidArgumentException(String::Format("negative square root : x = %f", x));
 }
 
-void MathThrowDivideByZero(const char* message) { throw DivideByZeroException(String(message)); }
+void MathThrowDivideByZero(const char* message)
+{
+    throw DivideByZeroException(String(message));
+}
 
-void MathThrowRunTime(const char* message) { throw RunTimeException(String(message)); }
+void MathThrowRunTime(const char* message)
+{
+    throw RunTimeException(String(message));
+}
 
-void MathThrowLogic(const char* message) { throw LogicException(String(message)); }
+void MathThrowLogic(const char* message)
+{
+    throw LogicException(String(message));
+}
 
-void MathThrowOutOfRange(const char* message) { throw OutOfRangeException(String(message)); }
+void MathThrowOutOfRange(const char* message)
+{
+    throw OutOfRangeException(String(message));
+}
 
-void MathThrowInvalidArgument(const char* message) { throw InvalidArgumentException(String(message)); }
+void MathThrowInvalidArgument(const char* message)
+{
+    throw InvalidArgumentException(String(message));
+}
 
 Float Clampf(Float x, Float min, Float max)
 {
@@ -37,8 +52,9 @@ Float Clampf(Float x, Float min, Float max)
 static void CheckStepEdges(const char* function, Float edge0, Float edge1)
 {
     if (edge1 < edge0)
-        throw InvalidArgumentException(String::Format("%s : edge0 (%f) must be lower than edge1 (%f)",
-                                                      function, Float64(edge0), Float64(edge1)));
+        throw InvalidArgumentException(
+            String::Format("%s : edge0 (%f) must be lower than edge1 (%f)", function,
+                           Float64(edge0), Float64(edge1)));
     if (Absf(edge1 - edge0) < g_f32Epsilon)
         throw DivideByZeroException(String::Format("%s : edge0 (%f) edge1 (%f) must not be equal !",
                                                    function, Float64(edge0), Float64(edge1)));

@@ -67,16 +67,46 @@ constexpr I SaturatingTruncate(Float64 v)
 
 // --- Scalar functions ----------------------------------------------------------------------------
 
-inline Float Absf(Float x) { return std::fabs(x); }
-inline Float Ceilf(Float x) { return std::ceil(x); }
-inline Float Floorf(Float x) { return std::floor(x); }
-inline Float Fmodf(Float x, Float y) { return std::fmod(x, y); }
-inline Float Expf(Float x) { return std::exp(x); }
-inline Float Lnf(Float x) { return std::log(x); }
-inline Float Logf(Float x) { return std::log10(x); }
-inline Float Cosf(Float x) { return std::cos(x); }
-inline Float Sinf(Float x) { return std::sin(x); }
-inline Float Tanf(Float x) { return std::tan(x); }
+inline Float Absf(Float x)
+{
+    return std::fabs(x);
+}
+inline Float Ceilf(Float x)
+{
+    return std::ceil(x);
+}
+inline Float Floorf(Float x)
+{
+    return std::floor(x);
+}
+inline Float Fmodf(Float x, Float y)
+{
+    return std::fmod(x, y);
+}
+inline Float Expf(Float x)
+{
+    return std::exp(x);
+}
+inline Float Lnf(Float x)
+{
+    return std::log(x);
+}
+inline Float Logf(Float x)
+{
+    return std::log10(x);
+}
+inline Float Cosf(Float x)
+{
+    return std::cos(x);
+}
+inline Float Sinf(Float x)
+{
+    return std::sin(x);
+}
+inline Float Tanf(Float x)
+{
+    return std::tan(x);
+}
 
 // Throws InvalidArgumentException "negative square root : x = %f" for x < 0.
 inline Float Sqrtf(Float x)
@@ -86,17 +116,41 @@ inline Float Sqrtf(Float x)
     return std::sqrt(x);
 }
 
-inline Float DegToRad(Float d) { return d * 3.1415927f / 180.0f; }
-inline Float RadToDeg(Float r) { return r * 180.0f / 3.1415927f; }
+inline Float DegToRad(Float d)
+{
+    return d * 3.1415927f / 180.0f;
+}
+inline Float RadToDeg(Float r)
+{
+    return r * 180.0f / 3.1415927f;
+}
 
-inline Float Signf(Float x) { return x >= 0.0f ? 1.0f : -1.0f; }
-inline Float SignOrZerof(Float x) { return Absf(x) < g_f32Epsilon ? 0.0f : Signf(x); }
+inline Float Signf(Float x)
+{
+    return x >= 0.0f ? 1.0f : -1.0f;
+}
+inline Float SignOrZerof(Float x)
+{
+    return Absf(x) < g_f32Epsilon ? 0.0f : Signf(x);
+}
 
-inline Float Minf(Float a, Float b) { return a < b ? a : b; }
-inline Float Maxf(Float a, Float b) { return a > b ? a : b; }
+inline Float Minf(Float a, Float b)
+{
+    return a < b ? a : b;
+}
+inline Float Maxf(Float a, Float b)
+{
+    return a > b ? a : b;
+}
 
-inline Float Stepf(Float a, Float b) { return b <= a ? 1.0f : 0.0f; }
-inline Float Lerpf(Float t, Float a, Float b) { return (1.0f - t) * a + t * b; }
+inline Float Stepf(Float a, Float b)
+{
+    return b <= a ? 1.0f : 0.0f;
+}
+inline Float Lerpf(Float t, Float a, Float b)
+{
+    return (1.0f - t) * a + t * b;
+}
 
 // Throws InvalidArgumentException when max < min.
 Float Clampf(Float x, Float min, Float max);
@@ -104,7 +158,10 @@ Float Clampf(Float x, Float min, Float max);
 Float LerpStepf(Float x, Float edge0, Float edge1);
 Float SmoothStepf(Float x, Float edge0, Float edge1);
 
-inline Bool IsPowerOfTwo(Int32U n) { return n != 0 && (n & (n - 1)) == 0; }
+inline Bool IsPowerOfTwo(Int32U n)
+{
+    return n != 0 && (n & (n - 1)) == 0;
+}
 
 // Bit smearing: 0 gives 0, and values above 2^31 wrap to 0.
 inline Int32U CeilPowerOfTwo(Int32U n)
@@ -152,11 +209,14 @@ inline Bool MathNearlyEqual(T a, T b)
 template <class T>
 inline T MathSqrt(T v)
 {
-    if constexpr (sizeof(T) > sizeof(Float) && !std::is_integral_v<T>) {
+    if constexpr (sizeof(T) > sizeof(Float) && !std::is_integral_v<T>)
+    {
         if (v < T(0))
             MathThrowNegativeSqrt(static_cast<Float64>(v));
         return std::sqrt(v);
-    } else {
+    }
+    else
+    {
         return static_cast<T>(Sqrtf(static_cast<Float>(v)));
     }
 }

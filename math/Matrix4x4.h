@@ -164,7 +164,8 @@ struct Matrix4x4
         T e = MathSqrt(static_cast<T>(T(1) - s * s));
         if (At(0, 0) < T(0) && At(2, 2) < T(0))
             e = -e;
-        if (MathAbs(e) > eps) {
+        if (MathAbs(e) > eps)
+        {
             // M(0,2) is -sin(y) for ROT_X(x)*ROT_Y(y)*ROT_Z(z), hence the -s.
             return Vector3D<T>(static_cast<T>(std::atan2(At(1, 2) / e, At(2, 2) / e)),
                                static_cast<T>(std::atan2(-s, e)),
@@ -178,7 +179,8 @@ struct Matrix4x4
     Matrix4x4& Transpose()
     {
         for (int r = 0; r < 4; ++r)
-            for (int c = r + 1; c < 4; ++c) {
+            for (int c = r + 1; c < 4; ++c)
+            {
                 const T t = m[4 * c + r];
                 m[4 * c + r] = m[4 * r + c];
                 m[4 * r + c] = t;

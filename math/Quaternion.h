@@ -29,7 +29,8 @@ struct Quaternion
         const T eps = static_cast<T>(g_f32Epsilon);
         const T f = from.SquaredNorm();
         const T t = to.SquaredNorm();
-        if (f < eps || t < eps) {
+        if (f < eps || t < eps)
+        {
             SetValue(0, 0, 0, 1);
             return;
         }
@@ -56,7 +57,8 @@ struct Quaternion
     void SetAxisAngle(const Vector3D<T>& axis, T angle)
     {
         const T n = MathSqrt(axis.SquaredNorm());
-        if (MathAbs(n) < g_f32Epsilon) {
+        if (MathAbs(n) < g_f32Epsilon)
+        {
             SetValue(0, 0, 0, 1);
             return;
         }
@@ -90,7 +92,8 @@ struct Quaternion
         const T n = MathSqrt(axis.SquaredNorm());
         if (n >= g_f32Epsilon)
             axis = Vector3D<T>(x / n, y / n, z / n);
-        if (angle > static_cast<T>(g_fPi)) {
+        if (angle > static_cast<T>(g_fPi))
+        {
             angle = static_cast<T>(g_fTwoPi) - angle;
             axis = -axis;
         }
@@ -149,8 +152,9 @@ struct Quaternion
     // Hamilton product; the right operand is applied first when rotating.
     Quaternion operator*(const Quaternion& b) const
     {
-        return Quaternion(x * b.w + w * b.x + y * b.z - z * b.y, w * b.y + y * b.w + z * b.x - x * b.z,
-                          z * b.w + w * b.z + x * b.y - y * b.x, w * b.w - x * b.x - y * b.y - z * b.z);
+        return Quaternion(
+            x * b.w + w * b.x + y * b.z - z * b.y, w * b.y + y * b.w + z * b.x - x * b.z,
+            z * b.w + w * b.z + x * b.y - y * b.x, w * b.w - x * b.x - y * b.y - z * b.z);
     }
 
     Vector3D<T> operator*(const Vector3D<T>& v) const { return Rotate(v); }
@@ -171,10 +175,13 @@ struct Quaternion
     {
         const T c = Dot(a, b);
         T k0, k1;
-        if (1 - MathAbs(c) < static_cast<T>(0.01)) {
+        if (1 - MathAbs(c) < static_cast<T>(0.01))
+        {
             k0 = 1 - t;
             k1 = t;
-        } else {
+        }
+        else
+        {
             const T theta = MathAcos(MathAbs(c));
             const T sinTheta = static_cast<T>(std::sin(theta));
             k0 = static_cast<T>(std::sin((1 - t) * theta)) / sinTheta;
@@ -226,7 +233,8 @@ struct Quaternion
         const Quaternion l1 = LnDif(center, before);
         const Quaternion l2 = LnDif(center, after);
         const T k = static_cast<T>(-0.25);
-        const Quaternion e(k * (l1.x + l2.x), k * (l1.y + l2.y), k * (l1.z + l2.z), k * (l1.w + l2.w));
+        const Quaternion e(k * (l1.x + l2.x), k * (l1.y + l2.y), k * (l1.z + l2.z),
+                           k * (l1.w + l2.w));
         return center * e.Exp();
     }
 

@@ -38,7 +38,8 @@ public:
     {
         for (const Reference3D* f = parent; f; f = f->m_Parent)
             if (f == this)
-                MathThrowInvalidArgument("Reference3D - parent chain would loop back to this frame");
+                MathThrowInvalidArgument(
+                    "Reference3D - parent chain would loop back to this frame");
         m_Parent = parent;
     }
 
@@ -69,7 +70,10 @@ public:
         m_Translation = t;
         m_Rotation = q;
     }
-    void SetRotationAxisAngle(T x, T y, T z, T angle) { m_Rotation.SetAxisAngle(Vector3D<T>(x, y, z), angle); }
+    void SetRotationAxisAngle(T x, T y, T z, T angle)
+    {
+        m_Rotation.SetAxisAngle(Vector3D<T>(x, y, z), angle);
+    }
 
     // --- World values ---
 
@@ -99,7 +103,10 @@ public:
     }
 
     void SetPosition(T x, T y, T z) { SetPosition(Vector3D<T>(x, y, z)); }
-    void SetPosition(const Vector3D<T>& p) { m_Translation = m_Parent ? m_Parent->CoordinatesOf(p) : p; }
+    void SetPosition(const Vector3D<T>& p)
+    {
+        m_Translation = m_Parent ? m_Parent->CoordinatesOf(p) : p;
+    }
 
     // Not normalised.
     void SetOrientation(T x, T y, T z, T w) { SetOrientation(Quaternion<T>(x, y, z, w)); }
@@ -162,15 +169,23 @@ public:
 
     // --- Points and vectors between frames ---
 
-    Vector3D<T> LocalCoordinatesOf(const Vector3D<T>& p) const { return m_Rotation.InverseRotate(p - m_Translation); }
-    Vector3D<T> LocalInverseCoordinatesOf(const Vector3D<T>& p) const { return m_Rotation.Rotate(p) + m_Translation; }
+    Vector3D<T> LocalCoordinatesOf(const Vector3D<T>& p) const
+    {
+        return m_Rotation.InverseRotate(p - m_Translation);
+    }
+    Vector3D<T> LocalInverseCoordinatesOf(const Vector3D<T>& p) const
+    {
+        return m_Rotation.Rotate(p) + m_Translation;
+    }
     Vector3D<T> LocalTransformOf(const Vector3D<T>& v) const { return m_Rotation.InverseRotate(v); }
     Vector3D<T> LocalInverseTransformOf(const Vector3D<T>& v) const { return m_Rotation.Rotate(v); }
 
     // World point to this frame.
     Vector3D<T> CoordinatesOf(const Vector3D<T>& p) const
     {
-        return DownTo(nullptr, p, [](const Reference3D* f, const Vector3D<T>& r) { return f->LocalCoordinatesOf(r); });
+        return DownTo(nullptr, p, [](const Reference3D* f, const Vector3D<T>& r) {
+            return f->LocalCoordinatesOf(r);
+        });
     }
     // This frame's point to world.
     Vector3D<T> InverseCoordinatesOf(const Vector3D<T>& p) const
@@ -182,7 +197,9 @@ public:
     }
     Vector3D<T> TransformOf(const Vector3D<T>& v) const
     {
-        return DownTo(nullptr, v, [](const Reference3D* f, const Vector3D<T>& r) { return f->LocalTransformOf(r); });
+        return DownTo(nullptr, v, [](const Reference3D* f, const Vector3D<T>& r) {
+            return f->LocalTransformOf(r);
+        });
     }
     Vector3D<T> InverseTransformOf(const Vector3D<T>& v) const
     {
@@ -205,8 +222,10 @@ public:
     // A point of frame from (null: world) expressed in this frame.
     Vector3D<T> CoordinatesOfFrom(const Vector3D<T>& p, const Reference3D* from) const
     {
-        return DownTo(from, p, [](const Reference3D* f, const Vector3D<T>& r) { return f->LocalCoordinatesOf(r); },
-                      [from](const Vector3D<T>& r) { return from->InverseCoordinatesOf(r); });
+        return DownTo(
+            from, p,
+            [](const Reference3D* f, const Vector3D<T>& r) { return f->LocalCoordinatesOf(r); },
+            [from](const Vector3D<T>& r) { return from->InverseCoordinatesOf(r); });
     }
     Vector3D<T> TransformOfIn(const Vector3D<T>& v, const Reference3D* in) const
     {
@@ -218,8 +237,10 @@ public:
     }
     Vector3D<T> TransformOfFrom(const Vector3D<T>& v, const Reference3D* from) const
     {
-        return DownTo(from, v, [](const Reference3D* f, const Vector3D<T>& r) { return f->LocalTransformOf(r); },
-                      [from](const Vector3D<T>& r) { return from->InverseTransformOf(r); });
+        return DownTo(
+            from, v,
+            [](const Reference3D* f, const Vector3D<T>& r) { return f->LocalTransformOf(r); },
+            [from](const Vector3D<T>& r) { return from->InverseTransformOf(r); });
     }
 
     // --- Inverses ---
@@ -248,7 +269,8 @@ private:
     // as a loop, so a chain of any depth needs no stack. When the walk passed the root without
     // meeting a non-null stop, r first goes through fromRoot (stop's own frame to world).
     template <class Step, class FromRoot = std::nullptr_t>
-    Vector3D<T> DownTo(const Reference3D* stop, Vector3D<T> r, Step step, FromRoot fromRoot = nullptr) const
+    Vector3D<T> DownTo(const Reference3D* stop, Vector3D<T> r, Step step,
+                       FromRoot fromRoot = nullptr) const
     {
         int depth = 0;
         const Reference3D* f = this;

@@ -39,7 +39,10 @@ struct Vector2D
         return n;
     }
 
-    bool operator==(const Vector2D& v) const { return MathNearlyEqual(x, v.x) && MathNearlyEqual(y, v.y); }
+    bool operator==(const Vector2D& v) const
+    {
+        return MathNearlyEqual(x, v.x) && MathNearlyEqual(y, v.y);
+    }
 
     Vector2D operator+(const Vector2D& v) const { return Vector2D(x + v.x, y + v.y); }
     Vector2D operator-(const Vector2D& v) const { return Vector2D(x - v.x, y - v.y); }

@@ -69,7 +69,10 @@ struct Vector3D
     T operator*(const Vector3D& v) const { return x * v.x + y * v.y + z * v.z; }
 
     Vector3D operator*(T s) const { return Vector3D(x * s, y * s, z * s); }
-    friend Vector3D operator*(T s, const Vector3D& v) { return Vector3D(s * v.x, s * v.y, s * v.z); }
+    friend Vector3D operator*(T s, const Vector3D& v)
+    {
+        return Vector3D(s * v.x, s * v.y, s * v.z);
+    }
     Vector3D& operator*=(T s)
     {
         x *= s;

@@ -51,8 +51,14 @@ struct Vector4D
                MathNearlyEqual(w, v.w);
     }
 
-    Vector4D operator+(const Vector4D& v) const { return Vector4D(x + v.x, y + v.y, z + v.z, w + v.w); }
-    Vector4D operator-(const Vector4D& v) const { return Vector4D(x - v.x, y - v.y, z - v.z, w - v.w); }
+    Vector4D operator+(const Vector4D& v) const
+    {
+        return Vector4D(x + v.x, y + v.y, z + v.z, w + v.w);
+    }
+    Vector4D operator-(const Vector4D& v) const
+    {
+        return Vector4D(x - v.x, y - v.y, z - v.z, w - v.w);
+    }
     Vector4D operator-() const { return Vector4D(-x, -y, -z, -w); }
     Vector4D& operator+=(const Vector4D& v)
     {
@@ -75,7 +81,10 @@ struct Vector4D
     T operator*(const Vector4D& v) const { return x * v.x + y * v.y + z * v.z + w * v.w; }
 
     Vector4D operator*(T s) const { return Vector4D(x * s, y * s, z * s, w * s); }
-    friend Vector4D operator*(T s, const Vector4D& v) { return Vector4D(s * v.x, s * v.y, s * v.z, s * v.w); }
+    friend Vector4D operator*(T s, const Vector4D& v)
+    {
+        return Vector4D(s * v.x, s * v.y, s * v.z, s * v.w);
+    }
     Vector4D& operator*=(T s)
     {
         x *= s;

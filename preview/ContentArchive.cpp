@@ -39,9 +39,8 @@ bool ReadEntries(const std::string& path, std::map<std::string, std::string>& en
             break;
         }
         std::string bytes(size_t(info.uncompressed_size), '\0');
-        const int got = bytes.empty() ? 0
-                                      : unzReadCurrentFile(archive, bytes.data(),
-                                                           unsigned(bytes.size()));
+        const int got =
+            bytes.empty() ? 0 : unzReadCurrentFile(archive, bytes.data(), unsigned(bytes.size()));
         unzCloseCurrentFile(archive);
         ok = got == int(bytes.size());
         if (ok && !bytes.empty() && name[std::strlen(name) - 1] != '/')
@@ -118,8 +117,8 @@ bool ContentArchive::Pack(std::string& error)
     for (const auto& [name, bytes] : entries)
     {
         zip_fileinfo info = {};
-        ok = zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0,
-                                   0, 0) == ZIP_OK &&
+        ok = zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0,
+                                   0) == ZIP_OK &&
              zipWriteInFileInZip(zip, bytes.data(), unsigned(bytes.size())) == ZIP_OK &&
              zipCloseFileInZip(zip) == ZIP_OK;
         if (!ok)

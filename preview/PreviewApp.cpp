@@ -276,7 +276,9 @@ void PreviewApp::ShowError(const std::string& text)
     const std::string line = text.substr(0, text.find('\n'));
     const size_t second = text.find('\n');
     const std::string detail =
-        second == std::string::npos ? "" : text.substr(second + 1, text.find('\n', second + 1) - second - 1);
+        second == std::string::npos
+            ? ""
+            : text.substr(second + 1, text.find('\n', second + 1) - second - 1);
     Log("error at %.3f s (%lld samples): %s%s%s", Seconds(ShownSample()), (long long)ShownSample(),
         line.c_str(), detail.empty() ? "" : " ", detail.c_str());
     DrawError();
@@ -566,7 +568,10 @@ void PreviewApp::DrawDisplay()
     m_timeline->Describe(t, where, sizeof where);
     std::snprintf(lines[0], sizeof lines[0], "%9.3f s  %8lld smp  %s %-7s %5.1f fps  %s",
                   Seconds(t), (long long)t, m_timeline->IsOnBeat() ? "bar:beat" : "time", where,
-                  m_fFps, !m_error.empty() ? "ERROR" : m_bPlaying ? "playing" : "paused");
+                  m_fFps,
+                  !m_error.empty() ? "ERROR"
+                  : m_bPlaying     ? "playing"
+                                   : "paused");
     std::snprintf(lines[1], sizeof lines[1], "last frame: script+engine %6.2f ms  GL %6.2f ms",
                   m_fScriptMs, m_fGLMs);
     if (m_nLoopState == 2)
@@ -690,9 +695,11 @@ int PreviewApp::RunPreview()
     if (Music* music = GetMusic())
         music->Pause();
     else if (m_preview.music)
-        std::fprintf(stderr, "%s: warning: no soundtrack at %s; the picture runs on its own clock\n",
+        std::fprintf(stderr,
+                     "%s: warning: no soundtrack at %s; the picture runs on its own clock\n",
                      kProgram, fs::absolute(kDataSoundtrack).c_str());
-    if (m_preview.music && std::strcmp(SoundManager::Instance().GetOutputDriverName(), "dummy") == 0)
+    if (m_preview.music &&
+        std::strcmp(SoundManager::Instance().GetOutputDriverName(), "dummy") == 0)
         std::fprintf(stderr, "%s: warning: no sound device opened; the music plays silently\n",
                      kProgram);
 
@@ -703,10 +710,9 @@ int PreviewApp::RunPreview()
     if (m_archive && !m_watcher->WatchTree(m_preview.content + "/archive", error))
         std::fprintf(stderr, "%s: warning: %s; F5 reloads\n", kProgram, error.c_str());
     ClockTime(m_reloadTime, sizeof m_reloadTime);
-    Log("start %s%s%s, %ux%u, %s, %s", GetScriptPath().c_str(),
-        m_archive ? ", content " : "", m_archive ? m_preview.content.c_str() : "",
-        GetWindow()->GetWidth(), GetWindow()->GetHeight(),
-        GetMusic() ? "music on" : "no music",
+    Log("start %s%s%s, %ux%u, %s, %s", GetScriptPath().c_str(), m_archive ? ", content " : "",
+        m_archive ? m_preview.content.c_str() : "", GetWindow()->GetWidth(),
+        GetWindow()->GetHeight(), GetMusic() ? "music on" : "no music",
         m_tempo.defined ? "steps on the Tempo table's beats" : "steps in seconds");
 
     Int64 start = m_preview.startSample;
@@ -821,7 +827,8 @@ int RunPreviewProgram(const PreviewOptions& given)
         options.content = SourceTreeContent();
     if (!options.script.empty())
         options.script = fs::absolute(options.script, error).string();
-    else if (!options.content.empty() && fs::is_regular_file(fs::path(options.content) / "demo.lua"))
+    else if (!options.content.empty() &&
+             fs::is_regular_file(fs::path(options.content) / "demo.lua"))
         options.script = (fs::path(options.content) / "demo.lua").string();
     if (!options.content.empty())
     {
@@ -867,8 +874,9 @@ int RunPreviewProgram(const PreviewOptions& given)
     }
     if (!options.content.empty() && !fs::is_directory(fs::path(options.content) / "archive"))
     {
-        std::fprintf(stderr, "%s: warning: %s has no archive/ folder; shaders and textures come "
-                             "from %s only\n",
+        std::fprintf(stderr,
+                     "%s: warning: %s has no archive/ folder; shaders and textures come "
+                     "from %s only\n",
                      kProgram, options.content.c_str(), kDataArchive);
         options.content.clear();
     }

@@ -85,18 +85,18 @@ private:
     TempoInfo m_tempo;
     std::string m_startFolder;
 
-    Int64 m_nShown = -1;   // the frame on screen, -1 before the first
+    Int64 m_nShown = -1; // the frame on screen, -1 before the first
     bool m_bPlaying = true;
     bool m_bWantPlaying = true; // what to go back to once an error is fixed
     bool m_bDisplay = true;     // F1
     bool m_bRedraw = false;
-    Int64 m_nClockFrame = 0;    // without music: the frame at m_clockBase
+    Int64 m_nClockFrame = 0; // without music: the frame at m_clockBase
     Clock::time_point m_clockBase;
 
     int m_nLoopState = 0; // 0 none, 1 start set, 2 looping
     Int64 m_nLoopStart = 0, m_nLoopEnd = 0;
 
-    std::string m_error; // shown instead of the picture while not empty
+    std::string m_error;      // shown instead of the picture while not empty
     Int64 m_nResumeFrame = 0; // where the user was when the error came: a fix goes on there
     unsigned m_nSceneTexture = 0;
     std::unique_ptr<PngWriter> m_png;

@@ -59,8 +59,9 @@ std::string ParsePreviewOptions(int argc, const char* const* argv, PreviewOption
             std::string text;
             if (!next(text) || text.empty())
                 return name + " wants a path";
-            (name == "--data" ? options.dataDir
-                              : name == "--script" ? options.script : options.content) = text;
+            (name == "--data"     ? options.dataDir
+             : name == "--script" ? options.script
+                                  : options.content) = text;
         }
         else if (name == "--size")
         {

@@ -8,9 +8,9 @@
 
 struct PreviewOptions
 {
-    std::string dataDir;  // holds data/; empty is the working directory
-    std::string script;   // empty: see DefaultPreviewScript
-    std::string content;  // the folder whose archive/ overrides the data archive; "" for none
+    std::string dataDir; // holds data/; empty is the working directory
+    std::string script;  // empty: see DefaultPreviewScript
+    std::string content; // the folder whose archive/ overrides the data archive; "" for none
     Int32U width = 800;
     Int32U height = 600;
     Int64 startSample = 0;

@@ -23,6 +23,6 @@ private:
     Int32U m_nWidth;
     Int32U m_nHeight;
     z_stream m_stream;
-    std::vector<unsigned char> m_raw;   // filter byte + row, top-down
-    std::vector<unsigned char> m_file;  // the whole file
+    std::vector<unsigned char> m_raw;  // filter byte + row, top-down
+    std::vector<unsigned char> m_file; // the whole file
 };

@@ -77,7 +77,8 @@ public:
             bar[i] = i < filled ? '#' : '.';
         bar[kWidth] = '\0';
         const long left = rate > 0.0 ? long(double(m_nTotal - done) / rate + 0.5) : 0;
-        std::fprintf(stderr, "\r%s: [%s] %3d%%  frame %lld of %lld, %.1f frames/s, %ld:%02ld left   ",
+        std::fprintf(stderr,
+                     "\r%s: [%s] %3d%%  frame %lld of %lld, %.1f frames/s, %ld:%02ld left   ",
                      kProgram, bar, int(fraction * 100.0), (long long)done, (long long)m_nTotal,
                      rate, left / 60, left % 60);
         std::fflush(stderr);
@@ -102,7 +103,9 @@ int ReportStopped(const std::string& where)
 {
     const int signal = GetStopSignal() ? GetStopSignal() : SIGINT;
     std::fprintf(stderr, "%s: stopped by %s%s%s\n", kProgram,
-                 signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : "a signal",
+                 signal == SIGTERM  ? "SIGTERM"
+                 : signal == SIGINT ? "SIGINT"
+                                    : "a signal",
                  where.empty() ? "" : " ", where.c_str());
     return 128 + signal;
 }
@@ -176,8 +179,8 @@ int RenderApp::RunDemoScript(ScriptHost& host)
     {
         status = lua_pcall(L, 0, LUA_MULTRET, handler);
         if (host.HasPendingException())
-            m_engineErrorPlace = "raised by a call of the script while loading:\n" +
-                                 TakeCarriedTraceback(L);
+            m_engineErrorPlace =
+                "raised by a call of the script while loading:\n" + TakeCarriedTraceback(L);
         host.RethrowPending();
     }
     if (status != 0)
@@ -230,7 +233,8 @@ int RenderApp::Render()
     glGetIntegerv(GL_SAMPLES, &samples);
     m_nSamples = Int32U(samples > 0 ? samples : 0);
     if (m_nSamples != m_options.msaa)
-        std::fprintf(stderr, "%s: warning: --msaa %u asked, the driver gives %u samples per pixel\n",
+        std::fprintf(stderr,
+                     "%s: warning: --msaa %u asked, the driver gives %u samples per pixel\n",
                      kProgram, m_options.msaa, m_nSamples);
 
     const Int32U fps = m_options.fps;
@@ -283,8 +287,8 @@ int RenderApp::Render()
     if (!CatchUp(first, kDrawnCatchUpFrames))
         return kRenderScriptError;
     if (IsStopRequested())
-        return ReportStopped(String::Format("in frame %lld, before --start", (long long)m_nFrame)
-                                 .GetBuffer());
+        return ReportStopped(
+            String::Format("in frame %lld, before --start", (long long)m_nFrame).GetBuffer());
 
     Progress progress(count);
     const double spanBegan = Now();
@@ -297,12 +301,11 @@ int RenderApp::Render()
         if (IsStopRequested())
         {
             progress.Done();
-            return ReportStopped(
-                String::Format("in frame %lld%s", (long long)m_nFrame,
-                               png     ? "; the frames before it are written"
-                               : video ? "; the unfinished video is removed"
-                                       : "")
-                    .GetBuffer());
+            return ReportStopped(String::Format("in frame %lld%s", (long long)m_nFrame,
+                                                png     ? "; the frames before it are written"
+                                                : video ? "; the unfinished video is removed"
+                                                        : "")
+                                     .GetBuffer());
         }
         if (!m_scriptError.empty())
             return kRenderScriptError;
@@ -420,8 +423,8 @@ void RenderApp::PrintBench(const std::vector<double>& scriptAndEngine,
     const Int64 first = FirstFrameFrom(m_options.startSample, m_options.fps);
     const GLubyte* renderer = glGetString(GL_RENDERER);
     std::printf("%s --bench: %ux%u, %u fps, msaa %u, frames %lld to %lld (%zu), %s\n", kProgram,
-                m_options.width, m_options.height, m_options.fps, m_nSamples,
-                (long long)first, (long long)(first + Int64(whole.size()) - 1), whole.size(),
+                m_options.width, m_options.height, m_options.fps, m_nSamples, (long long)first,
+                (long long)(first + Int64(whole.size()) - 1), whole.size(),
                 renderer ? reinterpret_cast<const char*>(renderer) : "unknown renderer");
     std::printf("%.2f s for the span, %.1f frames/s\n", seconds,
                 seconds > 0.0 ? double(whole.size()) / seconds : 0.0);

@@ -15,7 +15,8 @@ const Int64 kMaxSamples = 0x7fffffff;
 
 bool ParseUnsigned(const std::string& text, Int32U low, Int32U high, Int32U& value)
 {
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
         return false;
     const unsigned long parsed = std::strtoul(text.c_str(), nullptr, 10);
     if (parsed < low || parsed > high)
@@ -110,14 +111,14 @@ std::string ParseRenderOptions(int argc, const char* const* argv, RenderOptions&
             continue;
         }
 
-        static const char* const kValued[] = {"--size", "--fps",    "--start",  "--end", "--msaa",
+        static const char* const kValued[] = {"--size", "--fps",    "--start",  "--end",  "--msaa",
                                               "--data", "--script", "--frames", "--video"};
         bool known = false;
         for (const char* valued : kValued)
             known = known || name == valued;
         if (!known)
             return name.compare(0, 1, "-") == 0 ? "unknown option " + name
-                                                 : "unexpected argument " + name;
+                                                : "unexpected argument " + name;
         if (!inlineValue)
         {
             if (i + 1 >= argc)
@@ -172,8 +173,8 @@ std::string ParseRenderOptions(int argc, const char* const* argv, RenderOptions&
         {
             if (options.output != RenderOptions::Output::None)
                 return "choose one output: --frames, --video or --bench";
-            options.output = name == "--frames" ? RenderOptions::Output::Frames
-                                                : RenderOptions::Output::Video;
+            options.output =
+                name == "--frames" ? RenderOptions::Output::Frames : RenderOptions::Output::Video;
             options.target = value;
         }
     }

@@ -64,8 +64,7 @@ int ScriptTracebackHandler(lua_State* L)
         return 1;
     }
     const std::string traceback = ScriptTraceback(L, 1);
-    const std::string text =
-        ScriptErrorMessage(L, 1) + (traceback.empty() ? "" : "\n" + traceback);
+    const std::string text = ScriptErrorMessage(L, 1) + (traceback.empty() ? "" : "\n" + traceback);
     lua_pushlstring(L, text.data(), text.size());
     return 1;
 }

@@ -31,23 +31,29 @@ VideoEncoder::VideoEncoder(const VideoSettings& settings)
 {
     const std::string duration = Decimal(settings.durationSeconds);
     std::vector<std::string> args = {
-        "ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
-        "-f", "rawvideo", "-pix_fmt", "rgb24",
+        "ffmpeg",      "-hide_banner",
+        "-nostdin",    "-loglevel",
+        "error",       "-y",
+        "-f",          "rawvideo",
+        "-pix_fmt",    "rgb24",
         "-video_size", std::to_string(settings.width) + "x" + std::to_string(settings.height),
-        "-framerate", std::to_string(settings.fps), "-i", "pipe:0"};
+        "-framerate",  std::to_string(settings.fps),
+        "-i",          "pipe:0"};
     if (settings.soundtrack.empty())
-        args.insert(args.end(), {"-f", "lavfi", "-i", "anullsrc=channel_layout=stereo:sample_rate=44100"});
+        args.insert(args.end(),
+                    {"-f", "lavfi", "-i", "anullsrc=channel_layout=stereo:sample_rate=44100"});
     else
         args.insert(args.end(), {"-ss", Decimal(settings.startSeconds), "-t", duration, "-i",
                                  settings.soundtrack});
-    args.insert(args.end(), {
-        "-map", "0:v:0", "-map", "1:a:0",
-        // GL rows come bottom-up; H.264 in 4:2:0 wants even sizes.
-        "-vf", "vflip,pad=ceil(iw/2)*2:ceil(ih/2)*2",
-        "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
-        // A soundtrack shorter than the span is padded with silence; both streams end together.
-        "-af", "apad", "-c:a", "aac", "-b:a", "192k",
-        "-t", duration, "-movflags", "+faststart", settings.path});
+    args.insert(
+        args.end(),
+        {"-map", "0:v:0", "-map", "1:a:0",
+         // GL rows come bottom-up; H.264 in 4:2:0 wants even sizes.
+         "-vf", "vflip,pad=ceil(iw/2)*2:ceil(ih/2)*2", "-c:v", "libx264", "-preset", "veryfast",
+         "-crf", "18", "-pix_fmt", "yuv420p",
+         // A soundtrack shorter than the span is padded with silence; both streams end together.
+         "-af", "apad", "-c:a", "aac", "-b:a", "192k", "-t", duration, "-movflags", "+faststart",
+         settings.path});
 
     std::vector<char*> argv;
     for (std::string& a : args)
@@ -75,8 +81,9 @@ VideoEncoder::VideoEncoder(const VideoSettings& settings)
         ::close(fds[1]);
         m_pid = -1;
         throw RunTimeException(
-            error == ENOENT ? String("--video needs ffmpeg, which is not installed (apt-get install ffmpeg)")
-                            : String::Format("cannot start ffmpeg: %s", std::strerror(error)));
+            error == ENOENT
+                ? String("--video needs ffmpeg, which is not installed (apt-get install ffmpeg)")
+                : String::Format("cannot start ffmpeg: %s", std::strerror(error)));
     }
     m_pipe = fds[1];
 }

@@ -5,11 +5,8 @@
 const char Effect::s_className[] = "Effect";
 
 const ScriptMethod<Effect> Effect::s_methods[] = {
-    {"action", &Effect::action},
-    {"set", &Effect::set},
-    {"get", &Effect::get},
-    {"display", &Effect::display},
-    {nullptr, nullptr},
+    {"action", &Effect::action},   {"set", &Effect::set}, {"get", &Effect::get},
+    {"display", &Effect::display}, {nullptr, nullptr},
 };
 
 namespace

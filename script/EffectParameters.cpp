@@ -30,7 +30,9 @@ const EffectKey* FindKey(const KeyList& list, const char* name, size_t length)
 
 const char* OperationName(KeyOperation operation)
 {
-    return operation == KeyOperation::Action ? "action" : operation == KeyOperation::Set ? "set" : "get";
+    return operation == KeyOperation::Action ? "action"
+           : operation == KeyOperation::Set  ? "set"
+                                             : "get";
 }
 
 // "color, path, geo" or "none".
@@ -80,9 +82,8 @@ bool Fits(lua_State* L, int index, ValueType type)
     case ValueType::Scheme:
         return IsObjectOf(L, index, ColorScheme::s_className);
     case ValueType::Effect:
-        return IsEffectObject(L, index) ||
-               (lua_type(L, index) == LUA_TLIGHTUSERDATA &&
-                Effect::FindLive(lua_touserdata(L, index)) != nullptr);
+        return IsEffectObject(L, index) || (lua_type(L, index) == LUA_TLIGHTUSERDATA &&
+                                            Effect::FindLive(lua_touserdata(L, index)) != nullptr);
     case ValueType::EffectOrNil:
         return lua_isnoneornil(L, index) || Fits(L, index, ValueType::Effect);
     case ValueType::Text:
@@ -131,8 +132,9 @@ bool IsFirstWarning(const char* kind, const char* topic)
         return false;
     const std::string_view k(kind), t(topic);
     for (const std::string& seen : Warned())
-        if (seen.size() == k.size() + 1 + t.size() && std::string_view(seen).substr(0, k.size()) == k &&
-            seen[k.size()] == '\n' && std::string_view(seen).substr(k.size() + 1) == t)
+        if (seen.size() == k.size() + 1 + t.size() &&
+            std::string_view(seen).substr(0, k.size()) == k && seen[k.size()] == '\n' &&
+            std::string_view(seen).substr(k.size() + 1) == t)
             return false;
     Warned().push_back(std::string(k) + '\n' + std::string(t));
     return true;
@@ -151,8 +153,9 @@ void WarnWith(lua_State* L, const char* kind, const char* format, va_list argume
         if (frame.currentline > 0)
         {
             // A file's whole path (short_src cuts long ones), else the chunk's short name.
-            const char* source = frame.source != nullptr && frame.source[0] == '@' ? frame.source + 1
-                                                                                   : frame.short_src;
+            const char* source = frame.source != nullptr && frame.source[0] == '@'
+                                     ? frame.source + 1
+                                     : frame.short_src;
             where = std::string(source) + ":" + std::to_string(frame.currentline) + ": ";
             break;
         }
@@ -312,9 +315,10 @@ int DispatchKey(lua_State* L, Effect& effect, const EffectKeys& keys, KeyOperati
     if (list.exact ? values != key->needed : values < key->needed)
     {
         if (g_bWarnings)
-            WarnOnce(L, keys.kind, key->name, "key '%s' does nothing with %d value%s; it wants %s%d (%s)",
-                     key->name, values, values == 1 ? "" : "s", list.exact ? "exactly " : "",
-                     int(key->needed), key->value != nullptr ? key->value : ValueTypeName(key->type));
+            WarnOnce(L, keys.kind, key->name,
+                     "key '%s' does nothing with %d value%s; it wants %s%d (%s)", key->name, values,
+                     values == 1 ? "" : "s", list.exact ? "exactly " : "", int(key->needed),
+                     key->value != nullptr ? key->value : ValueTypeName(key->type));
         return 0;
     }
     ParameterValue value;

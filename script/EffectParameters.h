@@ -33,10 +33,10 @@ enum class ValueType : Int8U
     Vector4,    // a Vector4Df, or a Vector3Df read with w = 1
     Quaternion, // a Quaternionf or a Vector4Df: x, y, z, w
     Scheme,     // a ColorScheme
-    Effect,     // an effect: its script object, or the handle its get("this") or get("texture") gave
+    Effect, // an effect: its script object, or the handle its get("this") or get("texture") gave
     EffectOrNil, // the same, where anything that is no userdata stands for none
-    Text,       // a string (numbers are converted)
-    Custom,     // the key reads its values itself
+    Text,        // a string (numbers are converted)
+    Custom,      // the key reads its values itself
 };
 
 // The value of a key (index 2), read by ReadValue. Only the members of the key's type are set.
@@ -60,9 +60,9 @@ typedef int (*KeyHandler)(Effect& effect, lua_State* L, const ParameterValue& va
 struct EffectKey
 {
     const char* name;
-    ValueType type;     // of the value at index 2
-    Int8 needed;        // values the key needs to act; with fewer it does nothing
-    const char* value;  // how the reference shows the values; null: the type's name
+    ValueType type;        // of the value at index 2
+    Int8 needed;           // values the key needs to act; with fewer it does nothing
+    const char* value;     // how the reference shows the values; null: the type's name
     const char* byDefault; // the value before any set, or what an omitted value means; null: none
     const char* description;
     KeyHandler handler;
@@ -100,7 +100,9 @@ struct EffectKeys
 
     const KeyList& Of(KeyOperation operation) const
     {
-        return operation == KeyOperation::Action ? action : operation == KeyOperation::Set ? set : get;
+        return operation == KeyOperation::Action ? action
+               : operation == KeyOperation::Set  ? set
+                                                 : get;
     }
 };
 
@@ -131,7 +133,8 @@ bool AreEffectWarningsEnabled();
 bool IsFirstWarning(const char* kind, const char* topic);
 // "file:line: warning: <kind>: <text>" on standard error, the place being the innermost script
 // function running.
-void Warn(lua_State* L, const char* kind, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void Warn(lua_State* L, const char* kind, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 // Both: one warning per kind and topic.
 void WarnOnce(lua_State* L, const char* kind, const char* topic, const char* format, ...)
     __attribute__((format(printf, 4, 5)));

@@ -14,9 +14,9 @@ namespace lw
 namespace
 {
 const ModuleSection* const g_sections[] = {
-    &g_stringSection,     &g_vector2Section,   &g_vector3Section,   &g_vector4Section,
-    &g_quaternionSection, &g_matrixSection,    &g_referenceSection, &g_variableSection,
-    &g_scalarSection,     &g_timerSection,     &g_displayContextSection,
+    &g_stringSection,     &g_vector2Section, &g_vector3Section,        &g_vector4Section,
+    &g_quaternionSection, &g_matrixSection,  &g_referenceSection,      &g_variableSection,
+    &g_scalarSection,     &g_timerSection,   &g_displayContextSection,
 };
 
 const char* const kTypeTableKey = "swig_runtime_data_type_pointer3";

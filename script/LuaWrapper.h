@@ -5,11 +5,12 @@
 
 struct lua_State;
 
-extern "C" {
-// Open the module into the state (the second is the first's other name); leave the module
-// table on the stack and return 1.
-__attribute__((visibility("default"))) int luaopen_LuaWrapper(lua_State* L);
-__attribute__((visibility("default"))) int Luawrapper_Init(lua_State* L);
+extern "C"
+{
+    // Open the module into the state (the second is the first's other name); leave the module
+    // table on the stack and return 1.
+    __attribute__((visibility("default"))) int luaopen_LuaWrapper(lua_State* L);
+    __attribute__((visibility("default"))) int Luawrapper_Init(lua_State* L);
 }
 
 namespace lw

@@ -168,7 +168,8 @@ private:
             // The method reads its arguments through the host, from this thread's stack.
             ScriptHost::ActiveThread active(
                 static_cast<ScriptHost*>(lua_touserdata(L, lua_upvalueindex(2))), L);
-            auto* entry = static_cast<const ScriptMethod<T>*>(lua_touserdata(L, lua_upvalueindex(1)));
+            auto* entry =
+                static_cast<const ScriptMethod<T>*>(lua_touserdata(L, lua_upvalueindex(1)));
             return (object->*(entry->method))(L);
         });
     }

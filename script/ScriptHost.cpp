@@ -23,7 +23,10 @@ namespace
 char g_hostKey;
 char g_carriedMarker;
 
-void PushMarker(lua_State* L) { lua_pushlightuserdata(L, &g_carriedMarker); }
+void PushMarker(lua_State* L)
+{
+    lua_pushlightuserdata(L, &g_carriedMarker);
+}
 
 // xpcall's message handler as the script gave it (upvalue 1), skipped for a carried exception:
 // the carried error is no script error to handle, and one raised by the interruption hook would
@@ -162,7 +165,8 @@ ScriptHost::~ScriptHost()
     }
     catch (const Exception& e)
     {
-        std::fprintf(stderr, "Error while closing the script state: %s\n", e.GetMessage().GetBuffer());
+        std::fprintf(stderr, "Error while closing the script state: %s\n",
+                     e.GetMessage().GetBuffer());
     }
     catch (const std::exception& e)
     {

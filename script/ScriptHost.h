@@ -160,9 +160,9 @@ private:
     void* m_pPollData = nullptr;
     Clock::time_point m_nextPoll;
     double m_timeLimit = 0.0;
-    Clock::time_point m_deadline;  // wall-clock time before which the limit cannot be reached
-    double m_callStartCpu = 0.0;   // the thread's processor time when the call began
-    bool m_bTimed = false; // a call with a deadline is running
+    Clock::time_point m_deadline; // wall-clock time before which the limit cannot be reached
+    double m_callStartCpu = 0.0;  // the thread's processor time when the call began
+    bool m_bTimed = false;        // a call with a deadline is running
     int m_nCallDepth = 0;
     Interruption m_interruption = Interruption::None;
 };

@@ -25,7 +25,10 @@ const Float64 g_fJumpSeconds = 0.25;
 class DeviceLock
 {
 public:
-    explicit DeviceLock(SDL_AudioDeviceID device) : m_device(device) { SDL_LockAudioDevice(m_device); }
+    explicit DeviceLock(SDL_AudioDeviceID device) : m_device(device)
+    {
+        SDL_LockAudioDevice(m_device);
+    }
     ~DeviceLock() { SDL_UnlockAudioDevice(m_device); }
 
 private:
@@ -64,10 +67,9 @@ mpg123_handle* OpenDecoder(const char* path, bool toOutput)
 } // namespace
 
 Music::Music(SoundSystem* system, const char* path)
-    : m_pSystem(system), m_pSound(nullptr), m_pChannel(nullptr), m_bPlaying(false),
-      m_bLoop(false), m_nOutputLength(0), m_nTrackLength(0), m_nTrackRate(g_nSoundOutputRate),
-      m_fClock(0.0), m_nClockTime(0), m_bAwaitingDevice(false), m_nHeldPosition(0),
-      m_pPrevious(nullptr),
+    : m_pSystem(system), m_pSound(nullptr), m_pChannel(nullptr), m_bPlaying(false), m_bLoop(false),
+      m_nOutputLength(0), m_nTrackLength(0), m_nTrackRate(g_nSoundOutputRate), m_fClock(0.0),
+      m_nClockTime(0), m_bAwaitingDevice(false), m_nHeldPosition(0), m_pPrevious(nullptr),
       m_pNext(nullptr)
 {
     struct stat info;
@@ -297,8 +299,7 @@ void Music::Advance(Int64 now, const SoundChannel& state)
     else
     {
         Float64 pull = error * (1.0 - std::exp(-elapsed / g_fPullSeconds));
-        Float64 cap =
-            std::min(g_fMaxCorrectionShare * elapsed, g_fMaxCorrectionSeconds) * rate;
+        Float64 cap = std::min(g_fMaxCorrectionShare * elapsed, g_fMaxCorrectionSeconds) * rate;
         next += std::clamp(pull, -cap, cap);
     }
     // A late device callback may let the clock run half a buffer past what the device got,

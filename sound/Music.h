@@ -48,21 +48,21 @@ private:
     // Brings the clock up to now and answers the position; false when there is no channel.
     Bool Refresh();
 
-    SoundSystem* m_pSystem;               // not owned; null once the system shut down
-    mpg123_handle_struct* m_pSound;       // the stream's decoder
-    SoundChannel* m_pChannel;             // null until the first Play
+    SoundSystem* m_pSystem;         // not owned; null once the system shut down
+    mpg123_handle_struct* m_pSound; // the stream's decoder
+    SoundChannel* m_pChannel;       // null until the first Play
     Bool m_bPlaying;
 
     Bool m_bLoop;
-    Int64U m_nOutputLength;               // frames at the output rate
-    Int64U m_nTrackLength;                // samples at the track's own rate
+    Int64U m_nOutputLength; // frames at the output rate
+    Int64U m_nTrackLength;  // samples at the track's own rate
     Int64 m_nTrackRate;
 
     // Smoothed play clock in output frames (see GetPosition).
     Float64 m_fClock;
-    Int64 m_nClockTime;                   // when m_fClock was last advanced; 0 = hold
-    Bool m_bAwaitingDevice;               // played, but no device callback took it yet
-    Int32U m_nHeldPosition;               // what GetPosition answers while paused
+    Int64 m_nClockTime;     // when m_fClock was last advanced; 0 = hold
+    Bool m_bAwaitingDevice; // played, but no device callback took it yet
+    Int32U m_nHeldPosition; // what GetPosition answers while paused
 
     // Live musics of the system, so Shutdown can detach them.
     Music* m_pPrevious;

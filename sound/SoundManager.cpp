@@ -102,7 +102,9 @@ void SDLCALL MixChannels(void* user, Uint8* stream, int length)
 // default" on a machine without a sound card), and the engine writes no diagnostics of its own
 // there. SDL loads the library at run time, so its message hook is reached the same way; the
 // library stays loaded so the hook survives SDL unloading it.
-void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...)
+{
+}
 
 void SilenceAlsaMessages()
 {
@@ -176,9 +178,13 @@ bool OpenSilentOutput(SoundSystem* system)
 }
 } // namespace
 
-SoundManagerContent::SoundManagerContent() : m_pSystem(nullptr) {}
+SoundManagerContent::SoundManagerContent() : m_pSystem(nullptr)
+{
+}
 
-SoundManagerContent::~SoundManagerContent() {}
+SoundManagerContent::~SoundManagerContent()
+{
+}
 
 Bool SoundManagerContent::Initialize(const SoundDevice& device)
 {
@@ -203,7 +209,9 @@ Bool SoundManagerContent::Initialize(const SoundDevice& device)
     return true;
 }
 
-void SoundManagerContent::Update() {}
+void SoundManagerContent::Update()
+{
+}
 
 void SoundManagerContent::Shutdown()
 {

@@ -45,7 +45,10 @@ private:
     SoundSystem* m_pSystem; // null until Initialize and again after Shutdown
 };
 
-inline unsigned int GetLongevity(SoundManagerContent*) { return 1; }
+inline unsigned int GetLongevity(SoundManagerContent*)
+{
+    return 1;
+}
 
 typedef Singleton<SoundManagerContent> SoundManager;
 

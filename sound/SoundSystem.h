@@ -16,9 +16,9 @@
 
 class Music;
 
-const int g_nSoundChannelCount = 32;      // virtual channels of the system
-const int g_nSoundOutputRate = 44100;     // the device runs at this rate, 16-bit stereo
-const int g_nSoundBufferFrames = 1024;    // one callback: about 23 ms
+const int g_nSoundChannelCount = 32;   // virtual channels of the system
+const int g_nSoundOutputRate = 44100;  // the device runs at this rate, 16-bit stereo
+const int g_nSoundBufferFrames = 1024; // one callback: about 23 ms
 const int g_nSoundOutputChannels = 2;
 
 struct SoundChannel
@@ -32,24 +32,21 @@ struct SoundChannel
     // Set by the callback. Counts are output frames given to the device since the channel
     // started, loops included; they only grow.
     Int64U handed = 0;
-    Int64U handedBefore = 0;  // before the last callback that served this channel
-    Int64 callbackTime = 0;   // steady-clock nanoseconds of that callback
-    Int64U wrapAt = 0;        // handed count where the track last restarted (loop)
+    Int64U handedBefore = 0; // before the last callback that served this channel
+    Int64 callbackTime = 0;  // steady-clock nanoseconds of that callback
+    Int64U wrapAt = 0;       // handed count where the track last restarted (loop)
     Int64U previousWrapAt = 0;
-    Int64U sinceWrap = 0;     // frames decoded since the last restart
-    bool ended = false;       // the track ran out and does not loop
+    Int64U sinceWrap = 0; // frames decoded since the last restart
+    bool ended = false;   // the track ran out and does not loop
 
-    void Reset()
-    {
-        *this = SoundChannel();
-    }
+    void Reset() { *this = SoundChannel(); }
 };
 
 struct SoundSystem
 {
-    SDL_AudioDeviceID device = 0;  // 0 when no output could be opened at all
-    bool audioStarted = false;     // we hold a reference on SDL's audio subsystem
-    char driverName[32] = {};      // SDL driver that plays ("pulseaudio", "alsa", "dummy", ...)
+    SDL_AudioDeviceID device = 0; // 0 when no output could be opened at all
+    bool audioStarted = false;    // we hold a reference on SDL's audio subsystem
+    char driverName[32] = {};     // SDL driver that plays ("pulseaudio", "alsa", "dummy", ...)
     // Nobody hears this output (SDL's dummy): the music clock follows real time instead of the
     // device, whose pace drifts behind under load (it sleeps a buffer's length after each
     // callback, so the callback's own time and every late wake-up add up).

@@ -6,13 +6,8 @@
 #include <algorithm>
 
 Clock::Clock(TimeSource& source)
-    : m_pSource(&source),
-      m_start(source.GetTime()),
-      m_elapsed(0),
-      m_delta(s_nMaxSmoothedStep),
-      m_smoothedDelta(0),
-      m_nFirstStep(0),
-      m_nStepCount(0)
+    : m_pSource(&source), m_start(source.GetTime()), m_elapsed(0), m_delta(s_nMaxSmoothedStep),
+      m_smoothedDelta(0), m_nFirstStep(0), m_nStepCount(0)
 {
 }
 
@@ -46,6 +41,7 @@ Time Clock::GetRecentStep(Int32U index) const
 {
     if (index >= m_nStepCount)
         throw InvalidArgumentException(String::Format("Invalid index %d, must be in range [0, %d[",
-                                                      static_cast<int>(index), static_cast<int>(m_nStepCount)));
+                                                      static_cast<int>(index),
+                                                      static_cast<int>(m_nStepCount)));
     return m_steps[(m_nFirstStep + index) % s_nSmoothingSteps];
 }

@@ -2,7 +2,9 @@
 
 #include <utility>
 
-LoadingTask::LoadingTask(ShowLoadingFunction showLoading) : m_showLoading(std::move(showLoading)) {}
+LoadingTask::LoadingTask(ShowLoadingFunction showLoading) : m_showLoading(std::move(showLoading))
+{
+}
 
 LoadingTask::~LoadingTask()
 {

@@ -12,13 +12,16 @@ struct Monitored
 {
 };
 
-template<class T, class Policy = Monitored> class Observer;
-template<class T, class Policy = Monitored> class ObserverList;
-template<class T, class Arg = void, class Policy = Monitored> class Subject;
+template <class T, class Policy = Monitored>
+class Observer;
+template <class T, class Policy = Monitored>
+class ObserverList;
+template <class T, class Arg = void, class Policy = Monitored>
+class Subject;
 
 // The subject side's list of observers. It does not depend on the notification argument, so an
 // observer can unhook itself from any Subject<T, Arg, Policy>.
-template<class T, class Policy>
+template <class T, class Policy>
 class ObserverList
 {
     static_assert(sizeof(Policy) > 0, "incomplete link policy");
@@ -88,7 +91,7 @@ protected:
     friend class Observer<T, Policy>;
 };
 
-template<class T, class Policy>
+template <class T, class Policy>
 class Observer
 {
 public:
@@ -140,7 +143,7 @@ private:
     void LinkSubject(ObserverList<T, Policy>* subject)
     {
         if (!IsAttachedTo(subject))
-            m_pSubjects = new SubjectNode { subject, m_pSubjects };
+            m_pSubjects = new SubjectNode{subject, m_pSubjects};
     }
 
     void UnlinkSubject(const ObserverList<T, Policy>* subject)
@@ -159,10 +162,11 @@ private:
     SubjectNode* m_pSubjects = nullptr;
     Bool m_bDetaching = false; // true only while this observer's destructor runs
 
-    template<class, class, class> friend class Subject;
+    template <class, class, class>
+    friend class Subject;
 };
 
-template<class T, class Arg, class Policy>
+template <class T, class Arg, class Policy>
 class Subject : public ObserverList<T, Policy>
 {
     using Node = typename ObserverList<T, Policy>::Node;
@@ -191,7 +195,7 @@ public:
         if (!observer || this->IsAttached(observer))
             return;
         // Both nodes exist before either list changes, so a failed allocation links nothing.
-        Node* node = new Node { observer, this->m_pHead };
+        Node* node = new Node{observer, this->m_pHead};
         try
         {
             observer->LinkSubject(this);
@@ -221,7 +225,7 @@ protected:
     // or others from inside Update.
     void Notify(Arg* argument = nullptr)
     {
-        Cursor cursor { this->m_pHead, this->m_pCursors };
+        Cursor cursor{this->m_pHead, this->m_pCursors};
         this->m_pCursors = &cursor;
         try
         {

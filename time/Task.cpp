@@ -5,7 +5,9 @@
 
 #include <system_error>
 
-Task::Task() : m_bStarted(false), m_bEnded(false), m_nExitCode(0) {}
+Task::Task() : m_bStarted(false), m_bEnded(false), m_nExitCode(0)
+{
+}
 
 Task::~Task()
 {
@@ -43,7 +45,8 @@ void Task::Start()
     }
     catch (const std::system_error& error)
     {
-        throw RunTimeException(String("Can't create Thread ") + String(GetThreadErrorCode(error.code().value())));
+        throw RunTimeException(String("Can't create Thread ") +
+                               String(GetThreadErrorCode(error.code().value())));
     }
     m_bStarted = true;
     // Let the new thread get going before the caller carries on.

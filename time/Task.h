@@ -46,7 +46,7 @@ private:
 
     std::thread m_thread;
     bool m_bStarted;
-    bool m_bEnded;          // the thread has been joined
-    int m_nExitCode;        // written by the thread, read after the join
+    bool m_bEnded;   // the thread has been joined
+    int m_nExitCode; // written by the thread, read after the join
     std::exception_ptr m_error;
 };

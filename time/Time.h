@@ -16,8 +16,16 @@ public:
 
     constexpr Time operator+(const Time& other) const { return Time(m_nValue + other.m_nValue); }
     constexpr Time operator-(const Time& other) const { return Time(m_nValue - other.m_nValue); }
-    constexpr Time& operator+=(const Time& other) { m_nValue += other.m_nValue; return *this; }
-    constexpr Time& operator-=(const Time& other) { m_nValue -= other.m_nValue; return *this; }
+    constexpr Time& operator+=(const Time& other)
+    {
+        m_nValue += other.m_nValue;
+        return *this;
+    }
+    constexpr Time& operator-=(const Time& other)
+    {
+        m_nValue -= other.m_nValue;
+        return *this;
+    }
 
     // Scaled time, truncated toward zero. Out-of-range products are clamped instead of being
     // left to an undefined float-to-integer conversion.
@@ -30,4 +38,7 @@ private:
     Int64U m_nValue;
 };
 
-inline Time operator*(Float factor, const Time& time) { return time * factor; }
+inline Time operator*(Float factor, const Time& time)
+{
+    return time * factor;
+}

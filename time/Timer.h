@@ -31,7 +31,7 @@ private:
     Time Now() const;
 
     mutable SystemTimeSource m_systemSource; // stateless; reading it changes nothing
-    TimeSource* m_pExternalSource; // null: read m_systemSource
+    TimeSource* m_pExternalSource;           // null: read m_systemSource
     Time m_start;
     Time m_accumulated;
     Int32 m_nState;

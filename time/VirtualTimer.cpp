@@ -1,10 +1,7 @@
 #include "time/VirtualTimer.h"
 
 VirtualTimer::VirtualTimer(Clock& clock, bool start)
-    : m_pClock(&clock),
-      m_fScale(1.0f),
-      m_elapsed(0),
-      m_delta(clock.GetSmoothedDeltaTime()),
+    : m_pClock(&clock), m_fScale(1.0f), m_elapsed(0), m_delta(clock.GetSmoothedDeltaTime()),
       m_nState(Stopped)
 {
     if (start)

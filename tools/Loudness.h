@@ -82,7 +82,8 @@ double Integrated(long frames, double rate, Sample sample)
     std::vector<double> blocks;
     for (long s = 0; s + 4 <= steps; ++s)
         blocks.push_back((power[size_t(s)] + power[size_t(s + 1)] + power[size_t(s + 2)] +
-                          power[size_t(s + 3)]) / 4.0);
+                          power[size_t(s + 3)]) /
+                         4.0);
     const auto level = [](double z) { return -0.691 + 10.0 * std::log10(z); };
     const auto gatedMean = [&](double threshold) {
         double sum = 0;

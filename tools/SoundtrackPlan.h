@@ -27,6 +27,9 @@ constexpr int kClosingFirstBeat = kOpeningBeats + kMiddleBeats;
 // The track runs a little past the stop, so the intro never runs out of music before it ends.
 constexpr long kLength = 7400000;
 
-constexpr double SampleOfBeat(double beat) { return kOrigin + beat * kSamplesPerBeat; }
+constexpr double SampleOfBeat(double beat)
+{
+    return kOrigin + beat * kSamplesPerBeat;
+}
 
 } // namespace soundtrack

@@ -49,9 +49,15 @@ struct Noise
     }
 };
 
-double Midi(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double Midi(int note)
+{
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
-long At(double beat) { return long(std::lround(SampleOfBeat(beat))); }
+long At(double beat)
+{
+    return long(std::lround(SampleOfBeat(beat)));
+}
 
 // Equal-power pan: -1 left, +1 right.
 void Pan(double pan, double& l, double& r)
@@ -219,8 +225,9 @@ void Tom(Bus& bus, Noise& noise, long start, double hz, double gain, double pan)
     {
         const double t = double(i) / kRate;
         phase += 2 * kPi * hz * (1 + 0.6 * std::exp(-t * 30)) / kRate;
-        const double v = gain * (std::sin(phase) * std::exp(-t * 9) +
-                                 0.2 * noise.Next() * std::exp(-t * 60)) * std::min(1.0, i / 30.0);
+        const double v =
+            gain * (std::sin(phase) * std::exp(-t * 9) + 0.2 * noise.Next() * std::exp(-t * 60)) *
+            std::min(1.0, i / 30.0);
         bus.Add(start + i, v * l, v * r);
     }
 }
@@ -391,7 +398,8 @@ public:
             sum += lowest[size_t(i)];
             if (i >= kLookAhead)
                 sum -= lowest[size_t(i - kLookAhead)];
-            const double mean = i >= kLookAhead - 1 ? sum / kLookAhead : std::min(1.0, sum / double(i + 1));
+            const double mean =
+                i >= kLookAhead - 1 ? sum / kLookAhead : std::min(1.0, sum / double(i + 1));
             held = std::min(mean, held + (1 - held) * release);
             gain[size_t(i)] = float(held);
         }
@@ -407,8 +415,8 @@ struct Chord
     int notes[3];
     int root;
 };
-const Chord kAm{{57, 60, 64}, 33}, kF{{53, 57, 60}, 29}, kC{{55, 60, 64}, 36},
-    kG{{55, 59, 62}, 31}, kEm{{52, 55, 59}, 28}, kDm{{53, 57, 62}, 38}, kE{{56, 59, 64}, 28};
+const Chord kAm{{57, 60, 64}, 33}, kF{{53, 57, 60}, 29}, kC{{55, 60, 64}, 36}, kG{{55, 59, 62}, 31},
+    kEm{{52, 55, 59}, 28}, kDm{{53, 57, 62}, 38}, kE{{56, 59, 64}, 28};
 // Three progressions, one chord a bar: the verse, the answer (it lifts to F), the breakdown (it
 // ends on E major, pulling back to A minor).
 const Chord* const kVerse[4] = {&kAm, &kF, &kC, &kG};
@@ -419,9 +427,9 @@ const Chord* const kTurn[4] = {&kDm, &kAm, &kF, &kE};
 // the hook (E-C-D-E-G, falling back to A), which returns at every lead section, in the bells of
 // the opening and the breakdown and an octave down in the closing. The answer goes over kLift.
 const int kTheme[32] = {76, 0, 72, 74, 76, 0, 79, 0,  77, 0, 76, 72, 69, 0, 72, 0,
-                        72, 0, 74, 76, 79, 0, 76, 74, 74, 0, 71, 67, 74, 0, 0, 0};
-const int kAnswer[32] = {81, 0, 79, 76, 72, 0, 76, 0, 77, 0, 0, 76, 77, 79, 81, 0,
-                         79, 0, 76, 0, 72, 74, 76, 0, 76, 0, 72, 0, 69, 0, 0, 0};
+                        72, 0, 74, 76, 79, 0, 76, 74, 74, 0, 71, 67, 74, 0, 0,  0};
+const int kAnswer[32] = {81, 0, 79, 76, 72, 0,  76, 0, 77, 0, 0,  76, 77, 79, 81, 0,
+                         79, 0, 76, 0,  72, 74, 76, 0, 76, 0, 72, 0,  69, 0,  0,  0};
 
 enum class Voice
 {
@@ -479,7 +487,8 @@ struct Track
             Snare(drums, noise, At(beat + 3), 0.32);
         }
         for (int s = 0; s < 8; ++s)
-            Hat(drums, noise, At(beat + s * 0.5), hatGain * (s % 2 ? 0.16 : 0.07), s % 2 ? 0.4 : -0.4);
+            Hat(drums, noise, At(beat + s * 0.5), hatGain * (s % 2 ? 0.16 : 0.07),
+                s % 2 ? 0.4 : -0.4);
     }
 
     // The second half of a bar before a section change: snare sixteenths rising, then toms
@@ -582,7 +591,8 @@ struct Track
                     Kick(drums, At(beat + b), 0.75);
                 const int perBeat = k < 2 ? 1 : k == 2 ? 2 : 4;
                 for (int s = 0; s < 4 * perBeat; ++s)
-                    Snare(drums, noise, At(beat + double(s) / perBeat), 0.12 + 0.05 * k + 0.003 * s);
+                    Snare(drums, noise, At(beat + double(s) / perBeat),
+                          0.12 + 0.05 * k + 0.003 * s);
                 Arpeggio(chord, beat, 0.035 + 0.005 * k);
                 if (k == 0)
                     Riser(drums, noise, At(beat), At(beat + 16) - At(beat), 0.3);
@@ -727,7 +737,8 @@ bool WriteMp3(const std::string& path, std::vector<int16_t>& pcm)
     const int frames = int(pcm.size() / kChannels);
     std::vector<unsigned char> mp3(size_t(1.25 * frames) + 7200 + 16384);
     int size = lame_encode_buffer_interleaved(gf, pcm.data(), frames, mp3.data(), int(mp3.size()));
-    const int flushed = size < 0 ? -1 : lame_encode_flush(gf, mp3.data() + size, int(mp3.size()) - size);
+    const int flushed =
+        size < 0 ? -1 : lame_encode_flush(gf, mp3.data() + size, int(mp3.size()) - size);
     unsigned char tag[8192];
     const size_t tagSize = flushed < 0 ? 0 : lame_get_lametag_frame(gf, tag, sizeof tag);
     lame_close(gf);
@@ -749,22 +760,23 @@ bool WriteTempo(const std::string& path)
     FILE* file = std::fopen(path.c_str(), "w");
     if (!file)
         return false;
-    std::fprintf(file,
-                 "-- Generated by corvalis-music from tools/SoundtrackPlan.h: the soundtrack's tempo,\n"
-                 "-- in samples at 44.1 kHz. Beat b of the track starts at origin + b * beat.\n"
-                 "Tempo = {\n"
-                 "  rate = %d,\n"
-                 "  beat = %.9f,\n"
-                 "  origin = %.9f,\n"
-                 "  barBeats = %d,\n"
-                 "  openingEnd = %ld,\n"
-                 "  closingStart = %ld,\n"
-                 "  stop = %ld,\n"
-                 "  middleFirstBeat = %d,\n"
-                 "  closingFirstBeat = %d,\n"
-                 "}\n",
-                 kRate, kSamplesPerBeat, kOrigin, kBeatsPerBar, kOpeningEnd, kClosingStart, kStop,
-                 kOpeningBeats, kClosingFirstBeat);
+    std::fprintf(
+        file,
+        "-- Generated by corvalis-music from tools/SoundtrackPlan.h: the soundtrack's tempo,\n"
+        "-- in samples at 44.1 kHz. Beat b of the track starts at origin + b * beat.\n"
+        "Tempo = {\n"
+        "  rate = %d,\n"
+        "  beat = %.9f,\n"
+        "  origin = %.9f,\n"
+        "  barBeats = %d,\n"
+        "  openingEnd = %ld,\n"
+        "  closingStart = %ld,\n"
+        "  stop = %ld,\n"
+        "  middleFirstBeat = %d,\n"
+        "  closingFirstBeat = %d,\n"
+        "}\n",
+        kRate, kSamplesPerBeat, kOrigin, kBeatsPerBar, kOpeningEnd, kClosingStart, kStop,
+        kOpeningBeats, kClosingFirstBeat);
     return std::fclose(file) == 0;
 }
 

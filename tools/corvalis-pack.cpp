@@ -89,7 +89,8 @@ int main(int argc, char** argv)
         info.tmz_date.tm_mon = 0;
         info.tmz_date.tm_mday = 1;
         ok = zipOpenNewFileInZip64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                   Z_DEFLATED, Z_BEST_COMPRESSION, bytes.size() >= 0xFFFFFFFFu) == ZIP_OK &&
+                                   Z_DEFLATED, Z_BEST_COMPRESSION,
+                                   bytes.size() >= 0xFFFFFFFFu) == ZIP_OK &&
              (bytes.empty() ||
               zipWriteInFileInZip(zip, bytes.data(), unsigned(bytes.size())) == ZIP_OK) &&
              zipCloseFileInZip(zip) == ZIP_OK;

@@ -48,8 +48,8 @@ bool WritePng(const Image& image, const std::string& path)
 }
 
 // Coverage mask (0..1) of a line of text, centred in a box of the given size; y grows downwards.
-bool RenderLine(FT_Face face, const char* text, int pixelHeight, int width, int height,
-                int centreY, std::vector<float>& mask)
+bool RenderLine(FT_Face face, const char* text, int pixelHeight, int width, int height, int centreY,
+                std::vector<float>& mask)
 {
     if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelHeight)))
         return false;
@@ -140,7 +140,8 @@ bool Sunburst(const std::string& path)
             const double angle = std::atan2(dy, dx), radius = std::sqrt(dx * dx + dy * dy) / 128;
             // 16 rays with soft edges, fading in from the centre and out at the rim.
             const double ray = std::clamp(std::sin(angle * 16) * 4, 0.0, 1.0);
-            const double fade = std::clamp(radius * 3, 0.0, 1.0) * std::clamp((1 - radius) * 4, 0.0, 1.0);
+            const double fade =
+                std::clamp(radius * 3, 0.0, 1.0) * std::clamp((1 - radius) * 4, 0.0, 1.0);
             image.Set(x, y, 1.0, 0.82, 0.55, 0.35 * ray * fade);
         }
     return WritePng(image, path);
@@ -154,7 +155,8 @@ bool Halftone(const std::string& path)
         for (int x = 0; x < 256; ++x)
         {
             // Dot radius grows from nothing at the top to almost touching at the bottom.
-            const double cx = (std::floor(x / cell) + 0.5) * cell, cy = (std::floor(y / cell) + 0.5) * cell;
+            const double cx = (std::floor(x / cell) + 0.5) * cell,
+                         cy = (std::floor(y / cell) + 0.5) * cell;
             const double r = (cy / 256) * cell * 0.45;
             const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
             image.Set(x, y, 0, 0, 0, std::clamp(r - d + 0.5, 0.0, 1.0));

@@ -54,16 +54,42 @@ extern const ModuleSection g_stringSection, g_vector2Section, g_vector3Section, 
 // One line per bound function. Lambdas name the engine call; their parameter and result types
 // say how arguments are checked and results pushed.
 #define LW_FN(...) decltype(__VA_ARGS__)
-#define LW_METHOD(cls, m, ...) {#cls "_" #m, #m, &lw::Wrap<#cls "_" #m, LW_FN(__VA_ARGS__)>::Call}
-#define LW_METHOD_OVERLOADED(cls, m, ...) {#cls "_" #m, #m, &lw::Dispatch<#cls "_" #m, __VA_ARGS__>::Call}
-#define LW_METHOD_CONVERTING(cls, m, boundary, ...)                                                 \
-    {#cls "_" #m, #m, &lw::Wrap<#cls "_" #m, LW_FN(__VA_ARGS__), boundary>::Call}
-#define LW_STATIC(name, ...) {#name, nullptr, &lw::Wrap<#name, LW_FN(__VA_ARGS__)>::Call}
-#define LW_STATIC_OVERLOADED(name, ...) {#name, nullptr, &lw::Dispatch<#name, __VA_ARGS__>::Call}
+#define LW_METHOD(cls, m, ...)                                                                     \
+    {                                                                                              \
+#cls "_" #m, #m, &lw::Wrap < #cls "_" #m, LW_FN(__VA_ARGS__)> ::Call                       \
+    }
+#define LW_METHOD_OVERLOADED(cls, m, ...)                                                          \
+    {                                                                                              \
+#cls "_" #m, #m, &lw::Dispatch < #cls "_" #m, __VA_ARGS__> ::Call                          \
+    }
+#define LW_METHOD_CONVERTING(cls, m, boundary, ...)                                                \
+    {                                                                                              \
+#cls "_" #m, #m, &lw::Wrap < #cls "_" #m, LW_FN(__VA_ARGS__), boundary> ::Call             \
+    }
+#define LW_STATIC(name, ...)                                                                       \
+    {                                                                                              \
+#name, nullptr, &lw::Wrap < #name, LW_FN(__VA_ARGS__)> ::Call                              \
+    }
+#define LW_STATIC_OVERLOADED(name, ...)                                                            \
+    {                                                                                              \
+#name, nullptr, &lw::Dispatch < #name, __VA_ARGS__> ::Call                                 \
+    }
 #define LW_STATIC_CONVERTING(name, boundary, ...)                                                  \
-    {#name, nullptr, &lw::Wrap<#name, LW_FN(__VA_ARGS__), boundary>::Call}
-#define LW_NEW(cls, ...) {"new_" #cls, nullptr, &lw::Wrap<"new_" #cls, LW_FN(__VA_ARGS__)>::Call}
-#define LW_NEW_OVERLOADED(cls, ...) {"new_" #cls, nullptr, &lw::Dispatch<"new_" #cls, __VA_ARGS__>::Call}
-#define LW_DELETE(cls, type) {"delete_" #cls, nullptr, &lw::Delete<"delete_" #cls, type>::Call}
+    {                                                                                              \
+#name, nullptr, &lw::Wrap < #name, LW_FN(__VA_ARGS__), boundary> ::Call                    \
+    }
+#define LW_NEW(cls, ...)                                                                           \
+    {                                                                                              \
+        "new_" #cls, nullptr, &lw::Wrap<"new_" #cls, LW_FN(__VA_ARGS__)>::Call                     \
+    }
+#define LW_NEW_OVERLOADED(cls, ...)                                                                \
+    {                                                                                              \
+        "new_" #cls, nullptr, &lw::Dispatch<"new_" #cls, __VA_ARGS__>::Call                        \
+    }
+#define LW_DELETE(cls, type)                                                                       \
+    {                                                                                              \
+        "delete_" #cls, nullptr, &lw::Delete<"delete_" #cls, type>::Call                           \
+    }
 #define LW_SECTION(var, cls, type, table)                                                          \
-    const lw::ModuleSection var = {cls, type, table, static_cast<int>(sizeof(table) / sizeof(table[0]))}
+    const lw::ModuleSection var = {cls, type, table,                                               \
+                                   static_cast<int>(sizeof(table) / sizeof(table[0]))}

@@ -21,8 +21,8 @@ enum ArgStatus
     ArgMissing,   // "argument %d incorrect/missing"
     ArgWrongType, // "Error in %s, expected a %s at argument number %d\n"
 };
-[[noreturn]] void RaiseArgumentError(lua_State* L, const char* function, int position, ArgStatus status,
-                                     const TypeDescriptor* expected);
+[[noreturn]] void RaiseArgumentError(lua_State* L, const char* function, int position,
+                                     ArgStatus status, const TypeDescriptor* expected);
 [[noreturn]] void RaiseNoMatch(lua_State* L, const char* function);
 // The module object of the userdata at index i (a full userdata is known to be there), or null
 // when the block is not one of ours.
@@ -41,7 +41,8 @@ struct Chars
 };
 
 template <class T>
-inline constexpr bool IsNumber = std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>;
+inline constexpr bool IsNumber =
+    std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>;
 
 // Numbers become the parameter's type: truncation toward zero for integers, saturated at the
 // type's bounds for signed types (NaN gives 0), so no conversion is ever undefined.
@@ -51,7 +52,8 @@ inline P NumberTo(lua_Number v)
     if constexpr (std::is_floating_point_v<P>)
         return static_cast<P>(v);
     else // unsigned types wrap from the 64-bit signed value, as a C cast of a negative would
-        return static_cast<P>(SaturatingTruncate<std::conditional_t<std::is_signed_v<P>, P, Int64>>(v));
+        return static_cast<P>(
+            SaturatingTruncate<std::conditional_t<std::is_signed_v<P>, P, Int64>>(v));
 }
 
 template <class P, class Enable = void>
@@ -118,7 +120,10 @@ template <>
 struct Arg<char>
 {
     using Stored = char;
-    static bool Test(lua_State* L, int i) { return lua_type(L, i) == LUA_TSTRING && lua_objlen(L, i) == 1; }
+    static bool Test(lua_State* L, int i)
+    {
+        return lua_type(L, i) == LUA_TSTRING && lua_objlen(L, i) == 1;
+    }
     static ArgStatus Convert(lua_State* L, int i, Stored& out)
     {
         out = lua_tostring(L, i)[0];
@@ -153,7 +158,10 @@ struct Arg<R, std::enable_if_t<std::is_reference_v<R>>>
     static_assert(TypeOf<T>::known, "reference to a type the module does not know");
     using Stored = T*;
     static bool Test(lua_State* L, int i) { return lua_type(L, i) == LUA_TUSERDATA; }
-    static ArgStatus Convert(lua_State* L, int i, Stored& out) { return ConvertObject(L, i, out, false); }
+    static ArgStatus Convert(lua_State* L, int i, Stored& out)
+    {
+        return ConvertObject(L, i, out, false);
+    }
     static R Get(Stored s) { return *s; }
     static const TypeDescriptor* Expected() { return TypeOf<T>::Get(); }
 };
@@ -169,7 +177,10 @@ struct Arg<P, std::enable_if_t<std::is_pointer_v<P> && !std::is_same_v<P, const 
     {
         return lua_type(L, i) == LUA_TUSERDATA || lua_isnil(L, i);
     }
-    static ArgStatus Convert(lua_State* L, int i, Stored& out) { return ConvertObject(L, i, out, true); }
+    static ArgStatus Convert(lua_State* L, int i, Stored& out)
+    {
+        return ConvertObject(L, i, out, true);
+    }
     static P Get(Stored s) { return s; }
     static const TypeDescriptor* Expected() { return TypeOf<T>::Get(); }
 };
@@ -179,7 +190,10 @@ struct Arg<Held<T>>
 {
     using Stored = T*;
     static bool Test(lua_State* L, int i) { return Arg<T*>::Test(L, i); }
-    static ArgStatus Convert(lua_State* L, int i, Stored& out) { return ConvertObject(L, i, out, true); }
+    static ArgStatus Convert(lua_State* L, int i, Stored& out)
+    {
+        return ConvertObject(L, i, out, true);
+    }
     static Held<T> Get(Stored s) { return Held<T>{s}; }
     // Once the engine has taken the pointer: a refused one leaves the old holding in place.
     static void AfterCall(lua_State* L, int i) { HoldArgument(L, 1, i); }

@@ -65,7 +65,10 @@ struct Result<const char*>
 template <>
 struct Result<TextView>
 {
-    static void Push(lua_State* L, TextView v) { lua_pushlstring(L, v.text, static_cast<std::size_t>(v.length)); }
+    static void Push(lua_State* L, TextView v)
+    {
+        lua_pushlstring(L, v.text, static_cast<std::size_t>(v.length));
+    }
 };
 template <>
 struct Result<Text>

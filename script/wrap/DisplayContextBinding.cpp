@@ -17,9 +17,11 @@ const lw::ModuleFunction g_functions[] = {
     LW_METHOD(DisplayContext, Unlock, [](D& d) { d.Unlock(); }),
     LW_METHOD(DisplayContext, SwapBuffers, [](D& d) { d.SwapBuffers(); }),
     LW_METHOD(DisplayContext, EnableVSync, [](D& d, bool enable) { d.EnableVSync(enable); }),
-    LW_METHOD(DisplayContext, EnableMultisample, [](D& d, bool enable) { d.EnableMultisample(enable); }),
+    LW_METHOD(DisplayContext, EnableMultisample,
+              [](D& d, bool enable) { d.EnableMultisample(enable); }),
     LW_METHOD(DisplayContext, GetWindow, [](const D& d) { return d.GetWindow(); }),
-    LW_METHOD(DisplayContext, GetCurrentPixelFormat, [](D& d) { return d.GetCurrentPixelFormat(); }),
+    LW_METHOD(DisplayContext, GetCurrentPixelFormat,
+              [](D& d) { return d.GetCurrentPixelFormat(); }),
 };
 } // namespace
 

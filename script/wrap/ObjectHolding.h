@@ -66,7 +66,10 @@ public:
         }
     }
 #ifndef CORVALIS_LUA_LONGJMP
-    ~CallScope() { Leave(); }
+    ~CallScope()
+    {
+        Leave();
+    }
 #endif
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;

@@ -43,7 +43,8 @@ const lw::ModuleFunction g_scalars[] = {
     LW_STATIC(DegToRad, [](Float d) { return DegToRad(d); }),
     LW_STATIC(RadToDeg, [](Float r) { return RadToDeg(r); }),
     LW_STATIC(Absf, [](Float x) { return Absf(x); }),
-    LW_STATIC_CONVERTING(Sqrtf, ConvertingBoundary<InvalidArgumentException>, [](Float x) { return Sqrtf(x); }),
+    LW_STATIC_CONVERTING(Sqrtf, ConvertingBoundary<InvalidArgumentException>,
+                         [](Float x) { return Sqrtf(x); }),
     LW_STATIC(Ceilf, [](Float x) { return Ceilf(x); }),
     LW_STATIC(Floorf, [](Float x) { return Floorf(x); }),
     LW_STATIC(Fmodf, [](Float x, Float y) { return Fmodf(x, y); }),
@@ -57,63 +58,138 @@ const lw::ModuleFunction g_scalars[] = {
     LW_STATIC(LerpVec3D, [](Float t, const V3& a, const V3& b) { return LerpVec3D(t, a, b); }),
     LW_STATIC(LerpVec4D, [](Float t, const V4& a, const V4& b) { return LerpVec4D(t, a, b); }),
     LW_STATIC_OVERLOADED(BezierCurveVec2D,
-        LW_FN([](Float t, const V2& p0, const V2& p1, const V2& p2) { return BezierCurveVec2D(t, p0, p1, p2); }),
-        LW_FN([](Float t, const V2& p0, const V2& p1, const V2& p2, const V2& p3) { return BezierCurveVec2D(t, p0, p1, p2, p3); })),
+                         LW_FN([](Float t, const V2& p0, const V2& p1, const V2& p2) {
+                             return BezierCurveVec2D(t, p0, p1, p2);
+                         }),
+                         LW_FN([](Float t, const V2& p0, const V2& p1, const V2& p2, const V2& p3) {
+                             return BezierCurveVec2D(t, p0, p1, p2, p3);
+                         })),
     LW_STATIC_OVERLOADED(BezierCurveVec3D,
-        LW_FN([](Float t, const V3& p0, const V3& p1, const V3& p2) { return BezierCurveVec3D(t, p0, p1, p2); }),
-        LW_FN([](Float t, const V3& p0, const V3& p1, const V3& p2, const V3& p3) { return BezierCurveVec3D(t, p0, p1, p2, p3); })),
+                         LW_FN([](Float t, const V3& p0, const V3& p1, const V3& p2) {
+                             return BezierCurveVec3D(t, p0, p1, p2);
+                         }),
+                         LW_FN([](Float t, const V3& p0, const V3& p1, const V3& p2, const V3& p3) {
+                             return BezierCurveVec3D(t, p0, p1, p2, p3);
+                         })),
     LW_STATIC_OVERLOADED(BezierCurveVec4D,
-        LW_FN([](Float t, const V4& p0, const V4& p1, const V4& p2) { return BezierCurveVec4D(t, p0, p1, p2); }),
-        LW_FN([](Float t, const V4& p0, const V4& p1, const V4& p2, const V4& p3) { return BezierCurveVec4D(t, p0, p1, p2, p3); })),
-    LW_STATIC(HermiteCurveVec2D, [](Float t, const V2& p0, const V2& t0, const V2& p1, const V2& t1) { return HermiteCurveVec2D(t, p0, t0, p1, t1); }),
-    LW_STATIC(HermiteCurveVec3D, [](Float t, const V3& p0, const V3& t0, const V3& p1, const V3& t1) { return HermiteCurveVec3D(t, p0, t0, p1, t1); }),
-    LW_STATIC(HermiteCurveVec4D, [](Float t, const V4& p0, const V4& t0, const V4& p1, const V4& t1) { return HermiteCurveVec4D(t, p0, t0, p1, t1); }),
+                         LW_FN([](Float t, const V4& p0, const V4& p1, const V4& p2) {
+                             return BezierCurveVec4D(t, p0, p1, p2);
+                         }),
+                         LW_FN([](Float t, const V4& p0, const V4& p1, const V4& p2, const V4& p3) {
+                             return BezierCurveVec4D(t, p0, p1, p2, p3);
+                         })),
+    LW_STATIC(HermiteCurveVec2D, [](Float t, const V2& p0, const V2& t0, const V2& p1,
+                                    const V2& t1) { return HermiteCurveVec2D(t, p0, t0, p1, t1); }),
+    LW_STATIC(HermiteCurveVec3D, [](Float t, const V3& p0, const V3& t0, const V3& p1,
+                                    const V3& t1) { return HermiteCurveVec3D(t, p0, t0, p1, t1); }),
+    LW_STATIC(HermiteCurveVec4D, [](Float t, const V4& p0, const V4& t0, const V4& p1,
+                                    const V4& t1) { return HermiteCurveVec4D(t, p0, t0, p1, t1); }),
     // Segment form (t, four keys, then tension, continuity, bias, each optional) and tangent
     // form (three keys, two out-pointers, then the same optional three).
-    LW_STATIC_OVERLOADED(TCBCurvef,
-        LW_FN([](Float t, Float p0, Float p1, Float p2, Float p3, Float te, Float c, Float b) { return TCBCurvef(t, p0, p1, p2, p3, te, c, b); }),
-        LW_FN([](Float t, Float p0, Float p1, Float p2, Float p3, Float te, Float c) { return TCBCurvef(t, p0, p1, p2, p3, te, c); }),
-        LW_FN([](Float t, Float p0, Float p1, Float p2, Float p3, Float te) { return TCBCurvef(t, p0, p1, p2, p3, te); }),
-        LW_FN([](Float t, Float p0, Float p1, Float p2, Float p3) { return TCBCurvef(t, p0, p1, p2, p3); }),
-        LW_FN([](Float p, Float c, Float n, Float* in, Float* out, Float te, Float co, Float b) { TCBCurvef(p, c, n, in, out, te, co, b); }),
-        LW_FN([](Float p, Float c, Float n, Float* in, Float* out, Float te, Float co) { TCBCurvef(p, c, n, in, out, te, co); }),
-        LW_FN([](Float p, Float c, Float n, Float* in, Float* out, Float te) { TCBCurvef(p, c, n, in, out, te); }),
-        LW_FN([](Float p, Float c, Float n, Float* in, Float* out) { TCBCurvef(p, c, n, in, out); })),
-    LW_STATIC_OVERLOADED(TCBCurveVec2D,
-        LW_FN([](Float t, const V2& p0, const V2& p1, const V2& p2, const V2& p3, Float te, Float c, Float b) { return TCBCurveVec2D(t, p0, p1, p2, p3, te, c, b); }),
-        LW_FN([](Float t, const V2& p0, const V2& p1, const V2& p2, const V2& p3, Float te, Float c) { return TCBCurveVec2D(t, p0, p1, p2, p3, te, c); }),
-        LW_FN([](Float t, const V2& p0, const V2& p1, const V2& p2, const V2& p3, Float te) { return TCBCurveVec2D(t, p0, p1, p2, p3, te); }),
-        LW_FN([](Float t, const V2& p0, const V2& p1, const V2& p2, const V2& p3) { return TCBCurveVec2D(t, p0, p1, p2, p3); }),
-        LW_FN([](const V2& p, const V2& c, const V2& n, V2* in, V2* out, Float te, Float co, Float b) { TCBCurveVec2D(p, c, n, in, out, te, co, b); }),
-        LW_FN([](const V2& p, const V2& c, const V2& n, V2* in, V2* out, Float te, Float co) { TCBCurveVec2D(p, c, n, in, out, te, co); }),
-        LW_FN([](const V2& p, const V2& c, const V2& n, V2* in, V2* out, Float te) { TCBCurveVec2D(p, c, n, in, out, te); }),
-        LW_FN([](const V2& p, const V2& c, const V2& n, V2* in, V2* out) { TCBCurveVec2D(p, c, n, in, out); })),
-    LW_STATIC_OVERLOADED(TCBCurveVec3D,
-        LW_FN([](Float t, const V3& p0, const V3& p1, const V3& p2, const V3& p3, Float te, Float c, Float b) { return TCBCurveVec3D(t, p0, p1, p2, p3, te, c, b); }),
-        LW_FN([](Float t, const V3& p0, const V3& p1, const V3& p2, const V3& p3, Float te, Float c) { return TCBCurveVec3D(t, p0, p1, p2, p3, te, c); }),
-        LW_FN([](Float t, const V3& p0, const V3& p1, const V3& p2, const V3& p3, Float te) { return TCBCurveVec3D(t, p0, p1, p2, p3, te); }),
-        LW_FN([](Float t, const V3& p0, const V3& p1, const V3& p2, const V3& p3) { return TCBCurveVec3D(t, p0, p1, p2, p3); }),
-        LW_FN([](const V3& p, const V3& c, const V3& n, V3* in, V3* out, Float te, Float co, Float b) { TCBCurveVec3D(p, c, n, in, out, te, co, b); }),
-        LW_FN([](const V3& p, const V3& c, const V3& n, V3* in, V3* out, Float te, Float co) { TCBCurveVec3D(p, c, n, in, out, te, co); }),
-        LW_FN([](const V3& p, const V3& c, const V3& n, V3* in, V3* out, Float te) { TCBCurveVec3D(p, c, n, in, out, te); }),
-        LW_FN([](const V3& p, const V3& c, const V3& n, V3* in, V3* out) { TCBCurveVec3D(p, c, n, in, out); })),
-    LW_STATIC_OVERLOADED(TCBCurveVec4D,
-        LW_FN([](Float t, const V4& p0, const V4& p1, const V4& p2, const V4& p3, Float te, Float c, Float b) { return TCBCurveVec4D(t, p0, p1, p2, p3, te, c, b); }),
-        LW_FN([](Float t, const V4& p0, const V4& p1, const V4& p2, const V4& p3, Float te, Float c) { return TCBCurveVec4D(t, p0, p1, p2, p3, te, c); }),
-        LW_FN([](Float t, const V4& p0, const V4& p1, const V4& p2, const V4& p3, Float te) { return TCBCurveVec4D(t, p0, p1, p2, p3, te); }),
-        LW_FN([](Float t, const V4& p0, const V4& p1, const V4& p2, const V4& p3) { return TCBCurveVec4D(t, p0, p1, p2, p3); }),
-        LW_FN([](const V4& p, const V4& c, const V4& n, V4* in, V4* out, Float te, Float co, Float b) { TCBCurveVec4D(p, c, n, in, out, te, co, b); }),
-        LW_FN([](const V4& p, const V4& c, const V4& n, V4* in, V4* out, Float te, Float co) { TCBCurveVec4D(p, c, n, in, out, te, co); }),
-        LW_FN([](const V4& p, const V4& c, const V4& n, V4* in, V4* out, Float te) { TCBCurveVec4D(p, c, n, in, out, te); }),
-        LW_FN([](const V4& p, const V4& c, const V4& n, V4* in, V4* out) { TCBCurveVec4D(p, c, n, in, out); })),
+    LW_STATIC_OVERLOADED(
+        TCBCurvef,
+        LW_FN([](Float t, Float p0, Float p1, Float p2, Float p3, Float te, Float c, Float b) {
+            return TCBCurvef(t, p0, p1, p2, p3, te, c, b);
+        }),
+        LW_FN([](Float t, Float p0, Float p1, Float p2, Float p3, Float te, Float c) {
+            return TCBCurvef(t, p0, p1, p2, p3, te, c);
+        }),
+        LW_FN([](Float t, Float p0, Float p1, Float p2, Float p3, Float te) {
+            return TCBCurvef(t, p0, p1, p2, p3, te);
+        }),
+        LW_FN([](Float t, Float p0, Float p1, Float p2, Float p3) {
+            return TCBCurvef(t, p0, p1, p2, p3);
+        }),
+        LW_FN([](Float p, Float c, Float n, Float* in, Float* out, Float te, Float co, Float b) {
+            TCBCurvef(p, c, n, in, out, te, co, b);
+        }),
+        LW_FN([](Float p, Float c, Float n, Float* in, Float* out, Float te, Float co) {
+            TCBCurvef(p, c, n, in, out, te, co);
+        }),
+        LW_FN([](Float p, Float c, Float n, Float* in, Float* out, Float te) {
+            TCBCurvef(p, c, n, in, out, te);
+        }),
+        LW_FN(
+            [](Float p, Float c, Float n, Float* in, Float* out) { TCBCurvef(p, c, n, in, out); })),
+    LW_STATIC_OVERLOADED(
+        TCBCurveVec2D,
+        LW_FN([](Float t, const V2& p0, const V2& p1, const V2& p2, const V2& p3, Float te, Float c,
+                 Float b) { return TCBCurveVec2D(t, p0, p1, p2, p3, te, c, b); }),
+        LW_FN([](Float t, const V2& p0, const V2& p1, const V2& p2, const V2& p3, Float te,
+                 Float c) { return TCBCurveVec2D(t, p0, p1, p2, p3, te, c); }),
+        LW_FN([](Float t, const V2& p0, const V2& p1, const V2& p2, const V2& p3, Float te) {
+            return TCBCurveVec2D(t, p0, p1, p2, p3, te);
+        }),
+        LW_FN([](Float t, const V2& p0, const V2& p1, const V2& p2, const V2& p3) {
+            return TCBCurveVec2D(t, p0, p1, p2, p3);
+        }),
+        LW_FN([](const V2& p, const V2& c, const V2& n, V2* in, V2* out, Float te, Float co,
+                 Float b) { TCBCurveVec2D(p, c, n, in, out, te, co, b); }),
+        LW_FN([](const V2& p, const V2& c, const V2& n, V2* in, V2* out, Float te, Float co) {
+            TCBCurveVec2D(p, c, n, in, out, te, co);
+        }),
+        LW_FN([](const V2& p, const V2& c, const V2& n, V2* in, V2* out, Float te) {
+            TCBCurveVec2D(p, c, n, in, out, te);
+        }),
+        LW_FN([](const V2& p, const V2& c, const V2& n, V2* in, V2* out) {
+            TCBCurveVec2D(p, c, n, in, out);
+        })),
+    LW_STATIC_OVERLOADED(
+        TCBCurveVec3D,
+        LW_FN([](Float t, const V3& p0, const V3& p1, const V3& p2, const V3& p3, Float te, Float c,
+                 Float b) { return TCBCurveVec3D(t, p0, p1, p2, p3, te, c, b); }),
+        LW_FN([](Float t, const V3& p0, const V3& p1, const V3& p2, const V3& p3, Float te,
+                 Float c) { return TCBCurveVec3D(t, p0, p1, p2, p3, te, c); }),
+        LW_FN([](Float t, const V3& p0, const V3& p1, const V3& p2, const V3& p3, Float te) {
+            return TCBCurveVec3D(t, p0, p1, p2, p3, te);
+        }),
+        LW_FN([](Float t, const V3& p0, const V3& p1, const V3& p2, const V3& p3) {
+            return TCBCurveVec3D(t, p0, p1, p2, p3);
+        }),
+        LW_FN([](const V3& p, const V3& c, const V3& n, V3* in, V3* out, Float te, Float co,
+                 Float b) { TCBCurveVec3D(p, c, n, in, out, te, co, b); }),
+        LW_FN([](const V3& p, const V3& c, const V3& n, V3* in, V3* out, Float te, Float co) {
+            TCBCurveVec3D(p, c, n, in, out, te, co);
+        }),
+        LW_FN([](const V3& p, const V3& c, const V3& n, V3* in, V3* out, Float te) {
+            TCBCurveVec3D(p, c, n, in, out, te);
+        }),
+        LW_FN([](const V3& p, const V3& c, const V3& n, V3* in, V3* out) {
+            TCBCurveVec3D(p, c, n, in, out);
+        })),
+    LW_STATIC_OVERLOADED(
+        TCBCurveVec4D,
+        LW_FN([](Float t, const V4& p0, const V4& p1, const V4& p2, const V4& p3, Float te, Float c,
+                 Float b) { return TCBCurveVec4D(t, p0, p1, p2, p3, te, c, b); }),
+        LW_FN([](Float t, const V4& p0, const V4& p1, const V4& p2, const V4& p3, Float te,
+                 Float c) { return TCBCurveVec4D(t, p0, p1, p2, p3, te, c); }),
+        LW_FN([](Float t, const V4& p0, const V4& p1, const V4& p2, const V4& p3, Float te) {
+            return TCBCurveVec4D(t, p0, p1, p2, p3, te);
+        }),
+        LW_FN([](Float t, const V4& p0, const V4& p1, const V4& p2, const V4& p3) {
+            return TCBCurveVec4D(t, p0, p1, p2, p3);
+        }),
+        LW_FN([](const V4& p, const V4& c, const V4& n, V4* in, V4* out, Float te, Float co,
+                 Float b) { TCBCurveVec4D(p, c, n, in, out, te, co, b); }),
+        LW_FN([](const V4& p, const V4& c, const V4& n, V4* in, V4* out, Float te, Float co) {
+            TCBCurveVec4D(p, c, n, in, out, te, co);
+        }),
+        LW_FN([](const V4& p, const V4& c, const V4& n, V4* in, V4* out, Float te) {
+            TCBCurveVec4D(p, c, n, in, out, te);
+        }),
+        LW_FN([](const V4& p, const V4& c, const V4& n, V4* in, V4* out) {
+            TCBCurveVec4D(p, c, n, in, out);
+        })),
     LW_STATIC(Cosf, [](Float x) { return Cosf(x); }),
     LW_STATIC(Sinf, [](Float x) { return Sinf(x); }),
     LW_STATIC(Tanf, [](Float x) { return Tanf(x); }),
     LW_STATIC(Minf, [](Float a, Float b) { return Minf(a, b); }),
     LW_STATIC(Maxf, [](Float a, Float b) { return Maxf(a, b); }),
     LW_STATIC(Stepf, [](Float a, Float b) { return Stepf(a, b); }),
-    LW_STATIC_CONVERTING(LerpStepf, StepErrors, [](Float x, Float e0, Float e1) { return LerpStepf(x, e0, e1); }),
-    LW_STATIC_CONVERTING(SmoothStepf, StepErrors, [](Float x, Float e0, Float e1) { return SmoothStepf(x, e0, e1); }),
+    LW_STATIC_CONVERTING(LerpStepf, StepErrors,
+                         [](Float x, Float e0, Float e1) { return LerpStepf(x, e0, e1); }),
+    LW_STATIC_CONVERTING(SmoothStepf, StepErrors,
+                         [](Float x, Float e0, Float e1) { return SmoothStepf(x, e0, e1); }),
 };
 } // namespace
 

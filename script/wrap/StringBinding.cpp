@@ -35,26 +35,27 @@ using lw::Text;
 using lw::TextView;
 
 const lw::ModuleFunction g_functions[] = {
-    LW_NEW_OVERLOADED(String,
-        LW_FN([] { return String(); }),
+    LW_NEW_OVERLOADED(
+        String, LW_FN([] { return String(); }),
         LW_FN([](const Int64& v) { return String(static_cast<long long>(v)); }),
         LW_FN([](const Int64U& v) { return String(static_cast<unsigned long long>(v)); }),
-        LW_FN([](const String& s) { return String(s); }),
-        LW_FN([](bool b) { return String(b); }),
+        LW_FN([](const String& s) { return String(s); }), LW_FN([](bool b) { return String(b); }),
         LW_FN([](Int64 v) { return String(static_cast<long long>(v)); }),
         LW_FN([](char c) { return String(c); }),
         LW_FN([](const char* text) { return String(text); }),
         LW_FN([](Chars text, int n) { return Prefix(text, n); })),
     LW_DELETE(String, String),
     LW_METHOD_OVERLOADED(String, __add,
-        LW_FN([](const String& a, const String& b) { return a + b; }),
-        LW_FN([](const String& a, const char* b) { return a + b; })),
-    LW_METHOD_OVERLOADED(String, ExtractFromTo,
-        LW_FN([](const String& s, int start, int end) { return s.ExtractFromTo(start, end); }),
-        LW_FN([](const String& s, int start) { return s.ExtractFromTo(start); })),
-    LW_METHOD_OVERLOADED(String, Extract,
-        LW_FN([](const String& s, int start, int length) { return s.Extract(start, length); }),
-        LW_FN([](const String& s, int start) { return s.Extract(start); })),
+                         LW_FN([](const String& a, const String& b) { return a + b; }),
+                         LW_FN([](const String& a, const char* b) { return a + b; })),
+    LW_METHOD_OVERLOADED(String, ExtractFromTo, LW_FN([](const String& s, int start, int end) {
+                             return s.ExtractFromTo(start, end);
+                         }),
+                         LW_FN([](const String& s, int start) { return s.ExtractFromTo(start); })),
+    LW_METHOD_OVERLOADED(String, Extract, LW_FN([](const String& s, int start, int length) {
+                             return s.Extract(start, length);
+                         }),
+                         LW_FN([](const String& s, int start) { return s.Extract(start); })),
     LW_METHOD(String, Left, [](const String& s, int n) { return s.Left(n); }),
     LW_METHOD(String, Right, [](const String& s, int start) { return s.Right(start); }),
     LW_METHOD(String, GetCapacity, [](const String& s) { return s.GetCapacity(); }),
@@ -62,31 +63,37 @@ const lw::ModuleFunction g_functions[] = {
     LW_METHOD(String, Lower, [](String& s) { s.Lower(); }),
     LW_METHOD(String, Upper, [](String& s) { s.Upper(); }),
     LW_METHOD(String, Capitalize, [](String& s) { s.Capitalize(); }),
-    LW_METHOD_OVERLOADED(String, Find,
-        LW_FN([](const String& s, char c, int start) { return s.Find(c, start); }),
+    LW_METHOD_OVERLOADED(
+        String, Find, LW_FN([](const String& s, char c, int start) { return s.Find(c, start); }),
         LW_FN([](const String& s, char c) { return s.Find(c); }),
         LW_FN([](const String& s, const String& sub, int start) { return s.Find(sub, start); }),
         LW_FN([](const String& s, const String& sub) { return s.Find(sub); })),
-    LW_METHOD_OVERLOADED(String, ReverseFind,
+    LW_METHOD_OVERLOADED(
+        String, ReverseFind,
         LW_FN([](const String& s, char c, int start) { return s.ReverseFind(c, start); }),
         LW_FN([](const String& s, char c) { return s.ReverseFind(c); }),
-        LW_FN([](const String& s, const String& sub, int start) { return s.ReverseFind(sub, start); }),
+        LW_FN([](const String& s, const String& sub, int start) {
+            return s.ReverseFind(sub, start);
+        }),
         LW_FN([](const String& s, const String& sub) { return s.ReverseFind(sub); })),
-    LW_METHOD_OVERLOADED(String, Replace,
+    LW_METHOD_OVERLOADED(
+        String, Replace,
         LW_FN([](String& s, char from, char to) { s.Replace(from, to); }),
         LW_FN([](String& s, char from, const String& to) { s.Replace(from, to); }),
         LW_FN([](String& s, const String& from, const String& to) { s.Replace(from, to); })),
     LW_METHOD_OVERLOADED(String, __eq,
-        LW_FN([](const String& a, const String& b) { return a == b; }),
-        LW_FN([](const String& a, const char* b) { return a == b; })),
+                         LW_FN([](const String& a, const String& b) { return a == b; }),
+                         LW_FN([](const String& a, const char* b) { return a == b; })),
     LW_METHOD(String, ToInt, [](const String& s) { return s.ToInt(); }),
-    LW_STATIC_OVERLOADED(String_GetLength,
-        LW_FN([](const String& s) { return s.GetLength(); }),
-        LW_FN([](const char* text) { return String::GetLength(text); })),
+    LW_STATIC_OVERLOADED(String_GetLength, LW_FN([](const String& s) { return s.GetLength(); }),
+                         LW_FN([](const char* text) { return String::GetLength(text); })),
     LW_STATIC(String_Format, [](const char* text) { return FormatText(text); }),
     LW_METHOD(String, RemoveCharAt, [](String& s, int pos) { return s.RemoveCharAt(pos); }),
     LW_METHOD(String, InsertCharAt, [](String& s, int pos, char c) { s.InsertCharAt(pos, c); }),
-    LW_METHOD(String, __tostring, [](const String& s) { return TextView{s.GetBuffer(), s.GetLength()}; }),
+    LW_METHOD(String, __tostring,
+              [](const String& s) {
+                  return TextView{s.GetBuffer(), s.GetLength()};
+              }),
     LW_METHOD(String, __concat, [](const String& s, const char* text) { return Text{s + text}; }),
 };
 } // namespace

@@ -8,9 +8,8 @@
 namespace
 {
 const lw::ModuleFunction g_functions[] = {
-    LW_NEW_OVERLOADED(Timer,
-        LW_FN([] { return Timer(); }),
-        LW_FN([](bool start) { return Timer(start); })),
+    LW_NEW_OVERLOADED(Timer, LW_FN([] { return Timer(); }),
+                      LW_FN([](bool start) { return Timer(start); })),
     LW_DELETE(Timer, Timer),
     LW_METHOD(Timer, Start, [](Timer& t) { t.Start(); }),
     LW_METHOD(Timer, Stop, [](Timer& t) { t.Stop(); }),

@@ -7,12 +7,18 @@
 #include "script/ScriptObject.h"
 
 class String;
-template <class T> struct Vector2D;
-template <class T> struct Vector3D;
-template <class T> struct Vector4D;
-template <class T> struct Quaternion;
-template <class T> struct Matrix4x4;
-template <class T> class Reference3D;
+template <class T>
+struct Vector2D;
+template <class T>
+struct Vector3D;
+template <class T>
+struct Vector4D;
+template <class T>
+struct Quaternion;
+template <class T>
+struct Matrix4x4;
+template <class T>
+class Reference3D;
 class Timer;
 class DisplayContext;
 class Time;
@@ -23,9 +29,9 @@ class DivideByZeroException;
 
 struct TypeDescriptor
 {
-    const char* mangled;   // "_p_String"
-    const char* readable;  // "String *"; aliases follow a bar, the last one is shown in messages
-    const char* className; // script class name, null for a type without methods
+    const char* mangled;    // "_p_String"
+    const char* readable;   // "String *"; aliases follow a bar, the last one is shown in messages
+    const char* className;  // script class name, null for a type without methods
     void (*destroy)(void*); // null when scripts never own an object of the type
 };
 
@@ -80,7 +86,10 @@ struct TypeOf
     struct TypeOf<cpp>                                                                             \
     {                                                                                              \
         static constexpr bool known = true;                                                        \
-        static const TypeDescriptor* Get() { return g_pModuleTypes + static_cast<int>(TypeId::id); } \
+        static const TypeDescriptor* Get()                                                         \
+        {                                                                                          \
+            return g_pModuleTypes + static_cast<int>(TypeId::id);                                  \
+        }                                                                                          \
     };
 
 CORVALIS_SCRIPT_TYPE(String, String)

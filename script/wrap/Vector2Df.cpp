@@ -8,11 +8,10 @@ namespace
 using lw::Interior;
 
 const lw::ModuleFunction g_functions[] = {
-    LW_NEW_OVERLOADED(Vector2Df,
-        LW_FN([] { return Vector2Df(); }),
-        LW_FN([](Float v) { return Vector2Df(v); }),
-        LW_FN([](const Vector2Df& v) { return Vector2Df(v); }),
-        LW_FN([](Float x, Float y) { return Vector2Df(x, y); })),
+    LW_NEW_OVERLOADED(Vector2Df, LW_FN([] { return Vector2Df(); }),
+                      LW_FN([](Float v) { return Vector2Df(v); }),
+                      LW_FN([](const Vector2Df& v) { return Vector2Df(v); }),
+                      LW_FN([](Float x, Float y) { return Vector2Df(x, y); })),
     LW_DELETE(Vector2Df, Vector2Df),
     LW_METHOD(Vector2Df, Set, [](Vector2Df& v, Float x, Float y) { v.Set(x, y); }),
     LW_METHOD(Vector2Df, X, [](const Vector2Df& v) { return v.X(); }),
@@ -23,12 +22,11 @@ const lw::ModuleFunction g_functions[] = {
     LW_METHOD(Vector2Df, Normalize, [](Vector2Df& v) { return v.Normalize(); }),
     LW_METHOD(Vector2Df, __eq, [](const Vector2Df& a, const Vector2Df& b) { return a == b; }),
     LW_METHOD(Vector2Df, __add, [](const Vector2Df& a, const Vector2Df& b) { return a + b; }),
-    LW_METHOD_OVERLOADED(Vector2Df, __sub,
-        LW_FN([](const Vector2Df& v) { return -v; }),
-        LW_FN([](const Vector2Df& a, const Vector2Df& b) { return a - b; })),
+    LW_METHOD_OVERLOADED(Vector2Df, __sub, LW_FN([](const Vector2Df& v) { return -v; }),
+                         LW_FN([](const Vector2Df& a, const Vector2Df& b) { return a - b; })),
     LW_METHOD_OVERLOADED(Vector2Df, __mul,
-        LW_FN([](const Vector2Df& a, const Vector2Df& b) { return a * b; }),
-        LW_FN([](const Vector2Df& v, Float s) { return v * s; })),
+                         LW_FN([](const Vector2Df& a, const Vector2Df& b) { return a * b; }),
+                         LW_FN([](const Vector2Df& v, Float s) { return v * s; })),
     LW_METHOD(Vector2Df, __div, [](const Vector2Df& v, Float s) { return v / s; }),
 };
 } // namespace

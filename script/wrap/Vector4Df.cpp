@@ -6,17 +6,17 @@
 
 namespace
 {
-using lw::Interior;
 using lw::ConvertingBoundary;
+using lw::Interior;
 
 const lw::ModuleFunction g_functions[] = {
-    LW_NEW_OVERLOADED(Vector4Df,
-        LW_FN([] { return Vector4Df(); }),
-        LW_FN([](Float v) { return Vector4Df(v); }),
+    LW_NEW_OVERLOADED(
+        Vector4Df, LW_FN([] { return Vector4Df(); }), LW_FN([](Float v) { return Vector4Df(v); }),
         LW_FN([](const Vector4Df& v) { return Vector4Df(v); }),
         LW_FN([](Float x, Float y, Float z, Float w) { return Vector4Df(x, y, z, w); })),
     LW_DELETE(Vector4Df, Vector4Df),
-    LW_METHOD(Vector4Df, Set, [](Vector4Df& v, Float x, Float y, Float z, Float w) { v.Set(x, y, z, w); }),
+    LW_METHOD(Vector4Df, Set,
+              [](Vector4Df& v, Float x, Float y, Float z, Float w) { v.Set(x, y, z, w); }),
     LW_METHOD(Vector4Df, X, [](const Vector4Df& v) { return v.X(); }),
     LW_METHOD(Vector4Df, Y, [](const Vector4Df& v) { return v.Y(); }),
     LW_METHOD(Vector4Df, Z, [](const Vector4Df& v) { return v.Z(); }),
@@ -25,15 +25,14 @@ const lw::ModuleFunction g_functions[] = {
     LW_METHOD(Vector4Df, SquaredNorm, [](const Vector4Df& v) { return v.SquaredNorm(); }),
     LW_METHOD(Vector4Df, Norm, [](const Vector4Df& v) { return v.Norm(); }),
     LW_METHOD_CONVERTING(Vector4Df, Normalize, ConvertingBoundary<DivideByZeroException>,
-        [](Vector4Df& v) { return v.Normalize(); }),
+                         [](Vector4Df& v) { return v.Normalize(); }),
     LW_METHOD(Vector4Df, __eq, [](const Vector4Df& a, const Vector4Df& b) { return a == b; }),
     LW_METHOD(Vector4Df, __add, [](const Vector4Df& a, const Vector4Df& b) { return a + b; }),
-    LW_METHOD_OVERLOADED(Vector4Df, __sub,
-        LW_FN([](const Vector4Df& v) { return -v; }),
-        LW_FN([](const Vector4Df& a, const Vector4Df& b) { return a - b; })),
+    LW_METHOD_OVERLOADED(Vector4Df, __sub, LW_FN([](const Vector4Df& v) { return -v; }),
+                         LW_FN([](const Vector4Df& a, const Vector4Df& b) { return a - b; })),
     LW_METHOD_OVERLOADED(Vector4Df, __mul,
-        LW_FN([](const Vector4Df& a, const Vector4Df& b) { return a * b; }),
-        LW_FN([](const Vector4Df& v, Float s) { return v * s; })),
+                         LW_FN([](const Vector4Df& a, const Vector4Df& b) { return a * b; }),
+                         LW_FN([](const Vector4Df& v, Float s) { return v * s; })),
     LW_METHOD(Vector4Df, __div, [](const Vector4Df& v, Float s) { return v / s; }),
 };
 } // namespace

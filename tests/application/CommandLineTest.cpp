@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<std::string> Split(const char* line)
 {
@@ -21,7 +22,11 @@ std::vector<std::string> Split(const char* line)
 
 TEST(CommandLine, Splitting)
 {
-    struct Case { const char* line; std::vector<std::string> expected; };
+    struct Case
+    {
+        const char* line;
+        std::vector<std::string> expected;
+    };
     const Case cases[] = {
         {nullptr, {}},
         {"", {}},
@@ -67,7 +72,11 @@ Entries Options(const char* line)
 
 TEST(OptionMap, Table)
 {
-    struct Case { const char* line; Entries expected; };
+    struct Case
+    {
+        const char* line;
+        Entries expected;
+    };
     const Case cases[] = {
         {"", {}},
         {"--help", {{"-h", ""}}},
@@ -94,7 +103,11 @@ TEST(OptionMap, HasLooksUpShortNamesExactly)
 
 TEST(Syntax, ClashesThrowNamingTheNewCommand)
 {
-    struct Case { const char* shortName; const char* longName; };
+    struct Case
+    {
+        const char* shortName;
+        const char* longName;
+    };
     const Case clashes[] = {{"-h", "--other"}, {"-x", "--help"}, {"--help", "--y"}, {"-z", "-h"}};
     for (const Case& c : clashes)
     {

@@ -7,7 +7,8 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace
+{
 
 std::string g_caption, g_text;
 void Record(const char* caption, const char* text)
@@ -25,7 +26,13 @@ struct Seen
 };
 Seen g_seen;
 
-enum class Ending { NoDisplay, NoSound, Cancel, NoPixelFormat };
+enum class Ending
+{
+    NoDisplay,
+    NoSound,
+    Cancel,
+    NoPixelFormat
+};
 Ending g_ending;
 
 class EarlyEnd : public EngineApplication
@@ -35,11 +42,13 @@ public:
 
     DisplayDevice* SelectDisplayDevice(List<DisplayDevice*>& devices) override
     {
-        return g_ending == Ending::NoDisplay ? nullptr : EngineApplication::SelectDisplayDevice(devices);
+        return g_ending == Ending::NoDisplay ? nullptr
+                                             : EngineApplication::SelectDisplayDevice(devices);
     }
     SoundDevice* SelectSoundDevice(List<SoundDevice*>& devices) override
     {
-        return g_ending == Ending::NoSound ? nullptr : EngineApplication::SelectSoundDevice(devices);
+        return g_ending == Ending::NoSound ? nullptr
+                                           : EngineApplication::SelectSoundDevice(devices);
     }
     bool Configure() override
     {

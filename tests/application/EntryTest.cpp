@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct Report
 {
@@ -27,7 +28,12 @@ void Record(const char* caption, const char* text)
 
 // What the chain did, in order, for the application under test.
 std::vector<std::string> g_calls;
-enum class Throw { Nothing, Engine, Other };
+enum class Throw
+{
+    Nothing,
+    Engine,
+    Other
+};
 Throw g_throwIn = Throw::Nothing;
 bool g_initializeResult = true;
 
@@ -74,8 +80,8 @@ protected:
 TEST_F(Entry, NormalRunCallsTheChainInOrderAndGivesOne)
 {
     EXPECT_EQ(RunApplication<ProbeApp>("", Record), 1);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"construct", "initialize", "run", "terminate",
-                                                 "destroy"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"construct", "initialize", "run", "terminate", "destroy"}));
     EXPECT_EQ(g_report.count, 0);
     EXPECT_EQ(g_pRunningApplication, nullptr);
 }
@@ -84,7 +90,8 @@ TEST_F(Entry, FalseInitializeIsSilentAndSkipsRun)
 {
     g_initializeResult = false;
     EXPECT_EQ(RunApplication<ProbeApp>(nullptr, Record), 1);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"construct", "initialize", "terminate", "destroy"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"construct", "initialize", "terminate", "destroy"}));
     EXPECT_EQ(g_report.count, 0);
 }
 
@@ -96,7 +103,8 @@ TEST_F(Entry, HelpAnywherePrintsSyntaxAndSkipsInitialize)
         testing::internal::CaptureStdout();
         EXPECT_EQ(RunApplication<ProbeApp>(line, Record), 1);
         std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out, "\r\ntest_application command syntax\r\n\t-h, --help : Display this help\r\n")
+        EXPECT_EQ(out,
+                  "\r\ntest_application command syntax\r\n\t-h, --help : Display this help\r\n")
             << line;
         EXPECT_EQ(g_calls, (std::vector<std::string>{"construct", "terminate", "destroy"}));
     }
@@ -104,7 +112,11 @@ TEST_F(Entry, HelpAnywherePrintsSyntaxAndSkipsInitialize)
 
 TEST_F(Entry, EscapingErrorsBecomeTheBoxAndMinusOne)
 {
-    struct Case { Throw kind; const char* text; };
+    struct Case
+    {
+        Throw kind;
+        const char* text;
+    };
     const Case cases[] = {{Throw::Engine, "boom"}, {Throw::Other, "Unknown exception"}};
     for (const Case& c : cases)
     {

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 typedef std::chrono::steady_clock SteadyClock;
 

@@ -6,7 +6,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 TEST(LoadingProgress, CompletionNeedsATotal)
 {
@@ -30,7 +31,10 @@ TEST(LoadingProgress, AddFromSeveralThreadsLosesNothing)
     p.SetTotal(4000);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&p] { for (int i = 0; i < 1000; ++i) p.Add(1); });
+        threads.emplace_back([&p] {
+            for (int i = 0; i < 1000; ++i)
+                p.Add(1);
+        });
     for (std::thread& t : threads)
         t.join();
     EXPECT_TRUE(p.IsComplete());

@@ -112,7 +112,8 @@ TEST(Vector, IndexErrorsOfBothForms)
     } cases[] = {
         {[&] { commands[3]; }, "Invalid index 3, must be in range [0, 3["},
         {[&] { arguments[3]; }, "Invalid index 3, must be in range [0,3["},
-        {[&] { static_cast<const Vector<int>&>(commands)[7]; }, "Invalid index 7, must be in range [0, 3["},
+        {[&] { static_cast<const Vector<int>&>(commands)[7]; },
+         "Invalid index 7, must be in range [0, 3["},
         {[] { Vector<int>()[0]; }, "Invalid index 0, must be in range [0, 0["},
     };
     for (const Case& c : cases)
@@ -172,7 +173,7 @@ TEST(Vector, CopiesMovesAndDestructionBalance)
         Vector<Tracked> moved(std::move(copy));
         EXPECT_EQ(Values(a), Values(moved));
         EXPECT_EQ(0u, copy.GetSize()); // NOLINT(bugprone-use-after-move)
-        copy.PushBack(Tracked(5));      // a moved-from vector is usable
+        copy.PushBack(Tracked(5));     // a moved-from vector is usable
         assigned = std::move(copy);
         EXPECT_EQ(std::vector<int>{5}, Values(assigned));
         EXPECT_EQ(23, Tracked::s_nLive); // a, moved and assigned
@@ -335,11 +336,38 @@ TEST(Memory, EveryBlockIsCounted)
     } cases[] = {
         {"empty string", [] { String s; }, {1, 1}},
         {"string text", [] { String s("0123456789abcdefghij0123456789"); }, {1, 1}},
-        {"string copy", [] { String s("x"); String t(s); }, {2, 2}},
-        {"eleven pushes", [] { Vector<int> v; for (int i = 0; i < 11; ++i) v.PushBack(i); }, {2, 2}},
+        {"string copy",
+         [] {
+             String s("x");
+             String t(s);
+         },
+         {2, 2}},
+        {"eleven pushes",
+         [] {
+             Vector<int> v;
+             for (int i = 0; i < 11; ++i)
+                 v.PushBack(i);
+         },
+         {2, 2}},
         {"empty vector", [] { Vector<int> v; }, {0, 0}},
-        {"list nodes", [] { List<int> l; l.PushBack(1); l.PushBack(2); }, {2, 2}},
-        {"exception message", [] { try { throw RunTimeException("boom"); } catch (const Exception&) {} }, {2, 2}},
+        {"list nodes",
+         [] {
+             List<int> l;
+             l.PushBack(1);
+             l.PushBack(2);
+         },
+         {2, 2}},
+        {"exception message",
+         [] {
+             try
+             {
+                 throw RunTimeException("boom");
+             }
+             catch (const Exception&)
+             {
+             }
+         },
+         {2, 2}},
     };
     for (const Case& c : cases)
     {

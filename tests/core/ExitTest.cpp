@@ -146,7 +146,8 @@ std::string ReadAll(FILE* file)
 
 // Runs this test program again on a scenario. With bTraced the child runs under ptrace, as
 // under a debugger; *pTraceRefused tells when tracing is not permitted here.
-ChildResult RunChild(const char* scenario, bool bDebugEnv, bool bTraced = false, bool* pTraceRefused = nullptr)
+ChildResult RunChild(const char* scenario, bool bDebugEnv, bool bTraced = false,
+                     bool* pTraceRefused = nullptr)
 {
     ChildResult result;
     FILE* out = std::tmpfile();
@@ -225,10 +226,12 @@ TEST(SingletonExit, LongevityDecidesOrderWhateverTheCreationOrder)
         ExpectCleanExit(result);
         // Longevity 1 first (the later created first), then 90, then the memory manager
         // (100) reporting last.
-        const char* expectedOrder = std::string(scenario) == "resource-first" ? "destroy B\ndestroy A\ndestroy R\n"
-                                                                               : "destroy A\ndestroy B\ndestroy R\n";
+        const char* expectedOrder = std::string(scenario) == "resource-first"
+                                        ? "destroy B\ndestroy A\ndestroy R\n"
+                                        : "destroy A\ndestroy B\ndestroy R\n";
         EXPECT_EQ(expectedOrder, WithoutReport(result.err));
-        EXPECT_NE(std::string::npos, result.err.find("destroy R\nNumber of Alloc : ")) << result.err;
+        EXPECT_NE(std::string::npos, result.err.find("destroy R\nNumber of Alloc : "))
+            << result.err;
     }
 }
 

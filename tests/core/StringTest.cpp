@@ -59,7 +59,8 @@ TEST(String, CapacityFollowsTheAppendRule)
     {
         int length;
         Int32U capacity;
-    } cases[] = {{0, 10}, {9, 10}, {10, 15}, {14, 15}, {15, 22}, {21, 22}, {22, 33}, {32, 33}, {33, 49}, {100, 109}};
+    } cases[] = {{0, 10},  {9, 10},  {10, 15}, {14, 15}, {15, 22},
+                 {21, 22}, {22, 33}, {32, 33}, {33, 49}, {100, 109}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.length);
@@ -222,12 +223,13 @@ TEST(String, ToInt)
                   {"007", 7},
                   {"2147483647", INT_MAX},
                   {"-2147483648", INT_MIN},
-                  {"4294967296", 0},   // wraps in 32 bits
+                  {"4294967296", 0}, // wraps in 32 bits
                   {"2147483648", INT_MIN}};
     for (const Case& c : values)
         EXPECT_EQ(c.value, String(c.text).ToInt()) << c.text;
 
-    EXPECT_EQ("Cannot convert string \"\" in integer", MessageOf<InvalidArgumentException>([] { String().ToInt(); }));
+    EXPECT_EQ("Cannot convert string \"\" in integer",
+              MessageOf<InvalidArgumentException>([] { String().ToInt(); }));
     for (const char* bad : {"12a", "+5", " 5", "5-", "--5", "1.5"})
         EXPECT_EQ(std::string("Invalid string to convert \"") + bad + "\"",
                   MessageOf<InvalidArgumentException>([&] { String(bad).ToInt(); }));
@@ -254,7 +256,8 @@ TEST(String, Extraction)
         {"Right(7)", [&] { return source.Right(7); }, nullptr, kBounds},
         {"Right(-1)", [&] { return source.Right(-1); }, nullptr, kRandomAccess},
         {"Right(INT_MIN)", [&] { return source.Right(INT_MIN); }, nullptr, kRandomAccess},
-        {"ExtractFromTo(INT_MIN, 7)", [&] { return source.ExtractFromTo(INT_MIN, 7); }, nullptr, kExtractionLength},
+        {"ExtractFromTo(INT_MIN, 7)", [&] { return source.ExtractFromTo(INT_MIN, 7); }, nullptr,
+         kExtractionLength},
         {"Extract(1, 3)", [&] { return source.Extract(1, 3); }, "bcd", nullptr},
         {"Extract(2)", [&] { return source.Extract(2); }, "cdef", nullptr},
         {"Extract(6)", [&] { return source.Extract(6); }, "", nullptr},
@@ -262,12 +265,14 @@ TEST(String, Extraction)
         {"Extract(3, -2)", [&] { return source.Extract(3, -2); }, "", nullptr},
         {"Extract(4, 5)", [&] { return source.Extract(4, 5); }, nullptr, kExtractionLength},
         {"Extract(-2, 4)", [&] { return source.Extract(-2, 4); }, nullptr, kRandomAccess},
-        {"Extract(INT_MAX, 5)", [&] { return source.Extract(INT_MAX, 5); }, nullptr, kExtractionLength},
+        {"Extract(INT_MAX, 5)", [&] { return source.Extract(INT_MAX, 5); }, nullptr,
+         kExtractionLength},
         {"ExtractFromTo(1, 3)", [&] { return source.ExtractFromTo(1, 3); }, "bc", nullptr},
         {"ExtractFromTo(2)", [&] { return source.ExtractFromTo(2); }, "cdef", nullptr},
         {"ExtractFromTo(3, 3)", [&] { return source.ExtractFromTo(3, 3); }, "", nullptr},
         {"ExtractFromTo(3, 1)", [&] { return source.ExtractFromTo(3, 1); }, nullptr, kBounds},
-        {"ExtractFromTo(2, 7)", [&] { return source.ExtractFromTo(2, 7); }, nullptr, kExtractionLength},
+        {"ExtractFromTo(2, 7)", [&] { return source.ExtractFromTo(2, 7); }, nullptr,
+         kExtractionLength},
     };
     for (const Case& c : cases)
     {
@@ -312,20 +317,14 @@ TEST(String, TextSearch)
         int result;
     } cases[] = {
         {"aaab", "aab", 0, false, 1}, // overlapping candidate
-        {"abcabc", "bc", 0, false, 1},
-        {"abcabc", "bc", 2, false, 4},
-        {"abcabc", "", 0, false, -1},
-        {"abc", "abcd", 0, false, -1},
+        {"abcabc", "bc", 0, false, 1},  {"abcabc", "bc", 2, false, 4},
+        {"abcabc", "", 0, false, -1},   {"abc", "abcd", 0, false, -1},
         {"abcab", "abc", 1, false, -1}, // last candidate runs off the end
-        {"abcabc", "bc", -1, true, 4},
-        {"abcabc", "bc", 4, true, 1},
-        {"abcabc", "bc", 1, true, -1},
-        {"abcabc", "abc", 4, true, 0},
-        {"abcabc", "abc", 5, true, 3},
-        {"aaa", "aa", -1, true, 1},
+        {"abcabc", "bc", -1, true, 4},  {"abcabc", "bc", 4, true, 1},
+        {"abcabc", "bc", 1, true, -1},  {"abcabc", "abc", 4, true, 0},
+        {"abcabc", "abc", 5, true, 3},  {"aaa", "aa", -1, true, 1},
         {"aaa", "xa", -1, true, -1}, // candidates down to position 0, no wrap to the end
-        {"abcabc", "", -1, true, -1},
-        {"ab", "abc", -1, true, -1},
+        {"abcabc", "", -1, true, -1},   {"ab", "abc", -1, true, -1},
     };
     for (const Case& c : cases)
     {
@@ -343,7 +342,8 @@ TEST(String, TextSearch)
         }
     }
     EXPECT_EQ(kRandomAccess, MessageOf<OutOfRangeException>([] { String("abc").Find("b", -1); }));
-    EXPECT_EQ(kRandomAccess, MessageOf<OutOfRangeException>([] { String("abc").ReverseFind("b", 3); }));
+    EXPECT_EQ(kRandomAccess,
+              MessageOf<OutOfRangeException>([] { String("abc").ReverseFind("b", 3); }));
 }
 
 TEST(String, ReplaceForms)
@@ -356,9 +356,11 @@ TEST(String, ReplaceForms)
         const char* result;
     } cases[] = {
         {"text by shorter", "abab", [](String& s) { s.Replace(String("ab"), String("x")); }, "xx"},
-        {"text by longer", "aa", [](String& s) { s.Replace(String("a"), String("xyz")); }, "xyzxyz"},
+        {"text by longer", "aa", [](String& s) { s.Replace(String("a"), String("xyz")); },
+         "xyzxyz"},
         {"no overlap", "aaa", [](String& s) { s.Replace(String("aa"), String("b")); }, "ba"},
-        {"inserted text not searched", "aXa", [](String& s) { s.Replace(String("a"), String("aa")); }, "aaXaa"},
+        {"inserted text not searched", "aXa",
+         [](String& s) { s.Replace(String("a"), String("aa")); }, "aaXaa"},
         {"by empty text", "abcb", [](String& s) { s.Replace(String("b"), String()); }, "ac"},
         {"empty from", "abc", [](String& s) { s.Replace(String(), String("x")); }, "abc"},
         {"absent", "abc", [](String& s) { s.Replace("zz", "y"); }, "abc"},
@@ -368,7 +370,8 @@ TEST(String, ReplaceForms)
         {"char by char", "a.b.c", [](String& s) { s.Replace('.', '/'); }, "a/b/c"},
         {"itself as from", "abc", [](String& s) { s.Replace(s, String("x")); }, "x"},
         {"itself as to", "ab", [](String& s) { s.Replace(String("b"), s); }, "aab"},
-        {"grows the block", "a.b.c.d.e", [](String& s) { s.Replace(".", "-----"); }, "a-----b-----c-----d-----e"},
+        {"grows the block", "a.b.c.d.e", [](String& s) { s.Replace(".", "-----"); },
+         "a-----b-----c-----d-----e"},
     };
     for (const Case& c : cases)
     {
@@ -416,12 +419,38 @@ TEST(String, RemoveAndInsertCharAt)
         {"remove middle", [](String& s) { return s.RemoveCharAt(1); }, "ac", true, nullptr},
         {"remove last", [](String& s) { return s.RemoveCharAt(2); }, "ab", false, nullptr},
         {"remove past end", [](String& s) { return s.RemoveCharAt(3); }, nullptr, false, kBounds},
-        {"remove negative", [](String& s) { return s.RemoveCharAt(-1); }, nullptr, false, kRandomAccess},
-        {"insert at end", [](String& s) { s.InsertCharAt(3, 'x'); return false; }, "abcx", false, nullptr},
-        {"insert at start", [](String& s) { s.InsertCharAt(0, 'x'); return false; }, "xabc", false, nullptr},
-        {"insert inside", [](String& s) { s.InsertCharAt(2, 'x'); return false; }, "abxc", false, nullptr},
-        {"insert past end", [](String& s) { s.InsertCharAt(4, 'x'); return false; }, nullptr, false, kBounds},
-        {"insert negative", [](String& s) { s.InsertCharAt(-1, 'x'); return false; }, nullptr, false, kRandomAccess},
+        {"remove negative", [](String& s) { return s.RemoveCharAt(-1); }, nullptr, false,
+         kRandomAccess},
+        {"insert at end",
+         [](String& s) {
+             s.InsertCharAt(3, 'x');
+             return false;
+         },
+         "abcx", false, nullptr},
+        {"insert at start",
+         [](String& s) {
+             s.InsertCharAt(0, 'x');
+             return false;
+         },
+         "xabc", false, nullptr},
+        {"insert inside",
+         [](String& s) {
+             s.InsertCharAt(2, 'x');
+             return false;
+         },
+         "abxc", false, nullptr},
+        {"insert past end",
+         [](String& s) {
+             s.InsertCharAt(4, 'x');
+             return false;
+         },
+         nullptr, false, kBounds},
+        {"insert negative",
+         [](String& s) {
+             s.InsertCharAt(-1, 'x');
+             return false;
+         },
+         nullptr, false, kRandomAccess},
     };
     for (const Case& c : cases)
     {
@@ -497,9 +526,9 @@ TEST(String, ComparisonAndSearchDoNotAllocate)
 {
     const String s("some resource name");
     EXPECT_EQ(0, AllocationsDuring([&] {
-        EXPECT_TRUE(s == "some resource name");
-        EXPECT_FALSE(s != "some resource name");
-        EXPECT_EQ(5, s.Find("resource"));
-        EXPECT_EQ(5, s.ReverseFind("resource"));
-    }));
+                  EXPECT_TRUE(s == "some resource name");
+                  EXPECT_FALSE(s != "some resource name");
+                  EXPECT_EQ(5, s.Find("resource"));
+                  EXPECT_EQ(5, s.ReverseFind("resource"));
+              }));
 }

@@ -32,7 +32,10 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
 // The nothrow forms too (the GL driver's shader compiler uses them): every block these deletes
 // free must come from malloc.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
@@ -40,11 +43,26 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept
     ++g_allocations;
     return std::malloc(size ? size : 1);
 }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace
 {
@@ -112,7 +130,8 @@ protected:
     // The placeholder scene (tests/support), whose frames are all alike after its first second.
     void UsePlaceholderScript()
     {
-        std::filesystem::copy_file(std::string(CORVALIS_SOURCE_DIR) + "/tests/support/placeholder-demo.lua",
+        std::filesystem::copy_file(std::string(CORVALIS_SOURCE_DIR) +
+                                       "/tests/support/placeholder-demo.lua",
                                    m_folder + "/data/demo.luac");
     }
 
@@ -173,8 +192,8 @@ TEST(IntroTimeBase, SamplesAndBackground)
     {
         Int32U samples;
         Float grey;
-    } cases[] = {{0, 0.25f},      {673999, 0.25f},  {674000, 1.0f},
-                 {6351500, 1.0f}, {6351501, 0.0f},  {7341780, 0.0f}};
+    } cases[] = {{0, 0.25f},      {673999, 0.25f}, {674000, 1.0f},
+                 {6351500, 1.0f}, {6351501, 0.0f}, {7341780, 0.0f}};
     for (const auto& c : cases)
         EXPECT_EQ(IntroInvitApp::BackgroundGrey(c.samples), c.grey) << c.samples;
 }
@@ -197,7 +216,8 @@ TEST_F(IntroInvitAppTest, TheContextCarriesTimerSamplesAndNoEditModeWithoutMusic
         EXPECT_EQ(app.GetStoredPixelFormat().GetDepthBits(), 16u);
         EXPECT_EQ(app.GetStoredPixelFormat().GetStencilBits(), 0u);
         const Int64U elapsed = app.GetTimer().GetElapsedTime().GetValue();
-        EXPECT_EQ(GlobalNumber(app, "samples"), double(IntroInvitApp::SamplesFromMicroseconds(elapsed)));
+        EXPECT_EQ(GlobalNumber(app, "samples"),
+                  double(IntroInvitApp::SamplesFromMicroseconds(elapsed)));
         EXPECT_DOUBLE_EQ(GlobalNumber(app, "seconds"), double(elapsed) / 1e6);
         EXPECT_EQ(GlobalNumber(app, "edit"), 0.0);
         EXPECT_EQ(StackTop(app), 0);
@@ -225,7 +245,8 @@ TEST_F(IntroInvitAppTest, AYieldingFrameIsResumedWithTheNextContextAndTheStackSt
         EXPECT_EQ(StackTop(app), 0) << "frame " << frame;
         if (frame == 40)
         {
-            EXPECT_EQ(GlobalNumber(app, "calls"), 1.0) << "frame must not start over while suspended";
+            EXPECT_EQ(GlobalNumber(app, "calls"), 1.0)
+                << "frame must not start over while suspended";
             EXPECT_EQ(GlobalNumber(app, "resumed"), 39.0);
             EXPECT_EQ(GlobalNumber(app, "same"), 1.0) << "the resume must pass the context";
         }
@@ -241,7 +262,8 @@ TEST_F(IntroInvitAppTest, ResultsAndErrorsOfFrameLeaveNothingBehind)
         const char* script;
         double calls; // how often frame ran in 30 frames
     } cases[] = {
-        {"many results", "calls = 0 function frame() calls = calls + 1 return 1, 2, 3, 4, 5 end", 30},
+        {"many results", "calls = 0 function frame() calls = calls + 1 return 1, 2, 3, 4, 5 end",
+         30},
         {"an error kills the state: later frames draw the background only",
          "calls = 0 function frame() calls = calls + 1 error('broken frame') end", 1},
         {"no frame function", "calls = 0", 0},
@@ -325,9 +347,10 @@ TEST_F(IntroInvitAppTest, FinalizersRunningAtCloseMeetALiveContextAndReportTheir
                               "  if not proxy then\n"
                               "    proxy = newproxy(true)\n"
                               "    getmetatable(proxy).__gc = function() ") +
-                  c.finalizer + " end\n"
-                                "  end\n"
-                                "end\n");
+                  c.finalizer +
+                  " end\n"
+                  "  end\n"
+                  "end\n");
         g_plan.frames = 2;
         EXPECT_EQ(Run(), c.code) << c.finalizer << ": " << g_error;
         EXPECT_EQ(g_error, c.error) << c.finalizer;

@@ -11,8 +11,10 @@ using namespace launcher;
 
 TEST(LauncherModes, TextHasTwoSpacesBeforeBits)
 {
-    EXPECT_STREQ(ModeText(DisplayMode(800, 600, 75, 32)).GetBuffer(), "800 x 600 x 32  bits @ 75 Hz");
-    EXPECT_STREQ(ModeText(DisplayMode(1920, 1080, 0, 16)).GetBuffer(), "1920 x 1080 x 16  bits @ 0 Hz");
+    EXPECT_STREQ(ModeText(DisplayMode(800, 600, 75, 32)).GetBuffer(),
+                 "800 x 600 x 32  bits @ 75 Hz");
+    EXPECT_STREQ(ModeText(DisplayMode(1920, 1080, 0, 16)).GetBuffer(),
+                 "1920 x 1080 x 16  bits @ 0 Hz");
 }
 
 TEST(LauncherModes, PreferredIsTheFastest800x600WithAtLeastTheBits)
@@ -26,11 +28,12 @@ TEST(LauncherModes, PreferredIsTheFastest800x600WithAtLeastTheBits)
         {"no mode at all", {}, 0},
         {"no 800 x 600: the first", {{640, 480, 60, 32}, {1024, 768, 60, 32}}, 0},
         {"an equal rate never replaces",
-         {{640, 480, 60, 32}, {800, 600, 60, 32}, {800, 600, 60, 32}}, 1},
+         {{640, 480, 60, 32}, {800, 600, 60, 32}, {800, 600, 60, 32}},
+         1},
         {"a higher rate with as many bits replaces",
-         {{800, 600, 60, 32}, {1024, 768, 85, 32}, {800, 600, 75, 32}}, 2},
-        {"a higher rate with fewer bits does not",
-         {{800, 600, 60, 32}, {800, 600, 85, 16}}, 0},
+         {{800, 600, 60, 32}, {1024, 768, 85, 32}, {800, 600, 75, 32}},
+         2},
+        {"a higher rate with fewer bits does not", {{800, 600, 60, 32}, {800, 600, 85, 16}}, 0},
         {"a rate of 0 never qualifies", {{640, 480, 0, 32}, {800, 600, 0, 32}}, 0},
         {"800 x 600 must match both sides", {{800, 480, 60, 32}, {640, 600, 60, 32}}, 0},
     };
@@ -58,11 +61,13 @@ TEST(LauncherRegistration, ClosesOnTheEleventhOfMarch2007Utc)
 
 TEST(LauncherCapabilities, ErrorsInOrderAndStartOnlyWithEverything)
 {
-    const char* version = "OpenGL 1.5 needed, try to upgrade your video driver or try the video link";
+    const char* version =
+        "OpenGL 1.5 needed, try to upgrade your video driver or try the video link";
     const char* shaders = "OpenGL shaders not supported, try the video link";
     const char* fbo = "OpenGL extension missing (EXT_framebuffer_object), try to upgrade your "
                       "video driver or try the video link";
-    auto caps = [](int major, int minor, bool objects, bool vertex, bool fragment, bool framebuffer) {
+    auto caps = [](int major, int minor, bool objects, bool vertex, bool fragment,
+                   bool framebuffer) {
         GLCaps c;
         c.majorVersion = major;
         c.minorVersion = minor;
@@ -158,8 +163,9 @@ TEST(LauncherStart, WritesTheChoices)
     EXPECT_TRUE(d.settings.fullScreen);
     EXPECT_EQ(d.settings.refreshRate, 85u);
     EXPECT_STREQ(kNoteCaption, "Note");
-    EXPECT_STREQ(kNoteText,
-                 "Color bits selected incompatible with desktop configuration\nForce fullscreen mode");
+    EXPECT_STREQ(
+        kNoteText,
+        "Color bits selected incompatible with desktop configuration\nForce fullscreen mode");
 }
 
 TEST(LauncherLinks, SixPagesOfTheConfiguredHost)
@@ -195,11 +201,20 @@ TEST(LauncherLinks, HostSettingTakesOnlyAPlainHost)
         const char* value;
         bool plain;
     } cases[] = {
-        {"corvalis.example", true},   {"party.example:8080", true}, {"10.0.0.7", true},
-        {"", false},                  {"host/../../etc", false},    {"host?x=1", false},
-        {"a b", false},               {"h;rm -rf", false},          {"file:///etc/passwd", false},
-        {"host:", false},             {"host:99999", false},        {"-oProxyCommand", false},
-        {"host@evil.example", false}, {".example", false},
+        {"corvalis.example", true},
+        {"party.example:8080", true},
+        {"10.0.0.7", true},
+        {"", false},
+        {"host/../../etc", false},
+        {"host?x=1", false},
+        {"a b", false},
+        {"h;rm -rf", false},
+        {"file:///etc/passwd", false},
+        {"host:", false},
+        {"host:99999", false},
+        {"-oProxyCommand", false},
+        {"host@evil.example", false},
+        {".example", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsPlainHost(c.value), c.plain) << c.value;

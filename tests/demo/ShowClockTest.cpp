@@ -19,9 +19,9 @@ struct Look
 {
     Int32U position, length;
     bool playing;
-    Int64U timer;      // microseconds of the virtual timer
-    Int64U real;       // microseconds of real time
-    Int32U expected;   // what the clock answers
+    Int64U timer;    // microseconds of the virtual timer
+    Int64U real;     // microseconds of real time
+    Int32U expected; // what the clock answers
     bool onTimer;
 };
 
@@ -125,8 +125,8 @@ TEST(ShowClock, ACutOrRandomSoundtrackStillReachesTheStop)
         while (!clock.IsOnTimer() && timer() < 60000000)
         {
             lastMusic = music->GetPosition();
-            shown = clock.Update(lastMusic, music->GetLength(), music->IsPlaying(), timer(),
-                                 timer());
+            shown =
+                clock.Update(lastMusic, music->GetLength(), music->IsPlaying(), timer(), timer());
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ASSERT_TRUE(clock.IsOnTimer()) << "the music never handed over; at " << shown;

@@ -30,11 +30,11 @@ struct Rgba
 // The pixel at the centre of the current context's back buffer.
 Rgba ReadCentre(int width, int height)
 {
-    GLubyte pixel[4] = { 0, 0, 0, 0 };
+    GLubyte pixel[4] = {0, 0, 0, 0};
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(width / 2, height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    return { pixel[0], pixel[1], pixel[2], pixel[3] };
+    return {pixel[0], pixel[1], pixel[2], pixel[3]};
 }
 
 bool Near(const Rgba& got, const Rgba& want)
@@ -139,7 +139,7 @@ TEST(OpenGLCapabilitiesTest, ListsOnlyFormatsMeetingTheMinimum)
 // A context made from the chosen format has that format and draws: cleared colours read back.
 TEST(OpenGLContextTest, ClearsToAColourThatReadsBack)
 {
-    for (Int32 samples : { 0, 4 })
+    for (Int32 samples : {0, 4})
     {
         SCOPED_TRACE(samples);
         ContextFixture fixture(samples);
@@ -170,8 +170,8 @@ TEST(OpenGLContextTest, ClearsToAColourThatReadsBack)
         glGetIntegerv(GL_DEPTH_BITS, &depthBits);
         EXPECT_EQ(glSamples, samples);
         EXPECT_EQ(depthBits, GLint(fixture.chosen->depthBits));
-        EXPECT_TRUE(ClearAndCheck(64, 48, { 64, 128, 191, 255 }));
-        EXPECT_TRUE(ClearAndCheck(64, 48, { 250, 5, 30, 255 }));
+        EXPECT_TRUE(ClearAndCheck(64, 48, {64, 128, 191, 255}));
+        EXPECT_TRUE(ClearAndCheck(64, 48, {250, 5, 30, 255}));
         context.SwapBuffers();
         context.Unlock();
         EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
@@ -206,7 +206,7 @@ TEST(OpenGLContextTest, TwoThreadsShareTheContextThroughItsLock)
             }
             context.Lock();
             const int value = 10 * (turn + 1);
-            const bool ok = ClearAndCheck(64, 48, { value, 255 - value, parity * 200, 255 });
+            const bool ok = ClearAndCheck(64, 48, {value, 255 - value, parity * 200, 255});
             context.SwapBuffers();
             context.Unlock();
             leftCurrent |= SDL_GL_GetCurrentContext() != nullptr;
@@ -231,7 +231,7 @@ TEST(OpenGLContextTest, TwoThreadsShareTheContextThroughItsLock)
     std::thread stray([&] { context.Unlock(); });
     stray.join();
     context.Lock();
-    EXPECT_TRUE(ClearAndCheck(64, 48, { 1, 2, 3, 255 }));
+    EXPECT_TRUE(ClearAndCheck(64, 48, {1, 2, 3, 255}));
     context.Unlock();
 }
 
@@ -254,7 +254,7 @@ TEST(OpenGLContextTest, ErrorsNeverLeaveTheOtherThreadWaiting)
             try
             {
                 DisplayContextLock lock(context);
-                result.set_value(ClearAndCheck(64, 48, { 9, 99, 199, 255 }) ? "drew" : "bad pixels");
+                result.set_value(ClearAndCheck(64, 48, {9, 99, 199, 255}) ? "drew" : "bad pixels");
             }
             catch (const Exception& e)
             {

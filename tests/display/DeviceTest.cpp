@@ -19,20 +19,18 @@ TEST(DisplayDeviceTest, KeepsModesOfAtLeast640x480NoShallowerThanTheCurrentMode)
         bool kept;
     };
     const Case cases[] = {
-        { DisplayMode(640, 480, 60, 32), 32, true },
-        { DisplayMode(639, 480, 60, 32), 32, false },
-        { DisplayMode(640, 479, 60, 32), 32, false },
-        { DisplayMode(320, 200, 70, 32), 32, false },
-        { DisplayMode(1024, 768, 0, 16), 32, false }, // 32-bit desktop: only 32-bit modes
-        { DisplayMode(1024, 768, 0, 16), 16, true },  // 16-bit desktop: 16- and 32-bit modes
-        { DisplayMode(1024, 768, 0, 32), 16, true },
+        {DisplayMode(640, 480, 60, 32), 32, true},  {DisplayMode(639, 480, 60, 32), 32, false},
+        {DisplayMode(640, 479, 60, 32), 32, false}, {DisplayMode(320, 200, 70, 32), 32, false},
+        {DisplayMode(1024, 768, 0, 16), 32, false}, // 32-bit desktop: only 32-bit modes
+        {DisplayMode(1024, 768, 0, 16), 16, true},  // 16-bit desktop: 16- and 32-bit modes
+        {DisplayMode(1024, 768, 0, 32), 16, true},
     };
     for (const Case& c : cases)
     {
         const DisplayMode current(800, 600, 60, c.currentBits);
         EXPECT_EQ(DisplayDevice::KeepsMode(c.mode, current), c.kept)
-            << c.mode.width << "x" << c.mode.height << "x" << c.mode.bitsPerPixel
-            << " on a " << c.currentBits << "-bit desktop";
+            << c.mode.width << "x" << c.mode.height << "x" << c.mode.bitsPerPixel << " on a "
+            << c.currentBits << "-bit desktop";
     }
 
     // A current mode below 640 x 480 is not offered either, and duplicates keep their order.
@@ -85,7 +83,8 @@ TEST(DisplayDeviceTest, EnumeratesThePrimaryDisplayWithItsCurrentMode)
 TEST(DeviceSelectionTest, TakesTheFirstFlaggedDeviceOfEitherList)
 {
     List<DisplayDevice*> displays;
-    displays.PushBack(new DisplayDevice("secondary", false, 1280, 0, DisplayMode(1024, 768, 60, 32)));
+    displays.PushBack(
+        new DisplayDevice("secondary", false, 1280, 0, DisplayMode(1024, 768, 60, 32)));
     displays.PushBack(new DisplayDevice("primary", true, 0, 0, DisplayMode(1280, 1024, 60, 32)));
     displays.PushBack(new DisplayDevice("another", true, 0, 1024, DisplayMode(800, 600, 60, 32)));
     DisplayDevice* display = SelectDevice(displays);

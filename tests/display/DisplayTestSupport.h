@@ -24,7 +24,10 @@ inline std::string CurrentVideoDriver()
     return name;
 }
 
-inline bool IsX11Driver() { return CurrentVideoDriver() == "x11"; }
+inline bool IsX11Driver()
+{
+    return CurrentVideoDriver() == "x11";
+}
 
 // An X server of the test's own, the process's DISPLAY while it lives. SDL video must be down
 // when it starts and ends, since SDL reads DISPLAY when video starts.
@@ -50,8 +53,8 @@ class EventRecorder : public Observer<Window>
 public:
     void Update(Window* window, void*) override
     {
-        events.push_back({ window->GetEvent(), window->GetX(), window->GetY(), window->GetWidth(),
-                           window->GetHeight() });
+        events.push_back({window->GetEvent(), window->GetX(), window->GetY(), window->GetWidth(),
+                          window->GetHeight()});
     }
 
     std::vector<WindowEvent> Kinds() const

@@ -38,16 +38,16 @@ TEST(SelectPixelFormatTest, FollowsTheSelectionTable)
         Int32 expected;
     };
     const Case cases[] = {
-        { "exact sample count", { { 32, 24, 0 }, { 32, 24, 4 }, { 24, 16, 2 } }, 4, 2 },
-        { "8 falls to 4 after 8..5 found nothing", { { 32, 24, 0 }, { 32, 24, 4 }, { 24, 16, 2 } }, 8, 2 },
-        { "3 falls to 2", { { 32, 24, 0 }, { 32, 24, 4 }, { 24, 16, 2 } }, 3, 3 },
-        { "0 samples", { { 32, 24, 0 }, { 32, 24, 4 }, { 24, 16, 2 } }, 0, 1 },
-        { "smaller colour after larger is not taken", { { 32, 16, 0 }, { 24, 24, 0 } }, 0, 1 },
-        { "ties go to the later", { { 32, 24, 0 }, { 32, 24, 0 } }, 0, 2 },
-        { "deeper later format wins", { { 32, 16, 0 }, { 32, 24, 0 } }, 0, 2 },
-        { "no sample counts: best 0-sample format", { { 16, 16, 0 }, { 32, 24, 0 } }, 4, 2 },
-        { "negative request: first", { { 32, 24, 0 }, { 32, 24, 4 } }, -1, 1 },
-        { "nothing down to 0: first", { { 32, 24, 4 }, { 32, 24, 2 } }, 1, 1 },
+        {"exact sample count", {{32, 24, 0}, {32, 24, 4}, {24, 16, 2}}, 4, 2},
+        {"8 falls to 4 after 8..5 found nothing", {{32, 24, 0}, {32, 24, 4}, {24, 16, 2}}, 8, 2},
+        {"3 falls to 2", {{32, 24, 0}, {32, 24, 4}, {24, 16, 2}}, 3, 3},
+        {"0 samples", {{32, 24, 0}, {32, 24, 4}, {24, 16, 2}}, 0, 1},
+        {"smaller colour after larger is not taken", {{32, 16, 0}, {24, 24, 0}}, 0, 1},
+        {"ties go to the later", {{32, 24, 0}, {32, 24, 0}}, 0, 2},
+        {"deeper later format wins", {{32, 16, 0}, {32, 24, 0}}, 0, 2},
+        {"no sample counts: best 0-sample format", {{16, 16, 0}, {32, 24, 0}}, 4, 2},
+        {"negative request: first", {{32, 24, 0}, {32, 24, 4}}, -1, 1},
+        {"nothing down to 0: first", {{32, 24, 4}, {32, 24, 2}}, 1, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Choose(MakeList(c.formats), c.samples), c.expected) << c.what;

@@ -30,8 +30,7 @@ XGeometry ReadWithXwininfo(unsigned long xid)
     XGeometry geometry;
     if (xid == 0)
         return geometry; // xwininfo would wait for a click
-    const ProcessResult result =
-        RunProcess("/usr/bin/xwininfo", { "-id", std::to_string(xid) });
+    const ProcessResult result = RunProcess("/usr/bin/xwininfo", {"-id", std::to_string(xid)});
     auto field = [&](const char* label) {
         const size_t at = result.out.find(label);
         return at == std::string::npos ? -1
@@ -55,7 +54,7 @@ WindowConfiguration Configuration(Int32U width, Int32U height, bool fullScreen =
 
 void PushWindowEvent(Int32U windowId, Uint8 kind, Sint32 data1 = 0, Sint32 data2 = 0)
 {
-    SDL_Event event {};
+    SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
     event.window.windowID = windowId;
     event.window.event = kind;
@@ -66,7 +65,7 @@ void PushWindowEvent(Int32U windowId, Uint8 kind, Sint32 data1 = 0, Sint32 data2
 
 void PushKey(Int32U windowId)
 {
-    SDL_Event event {};
+    SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.windowID = windowId;
     event.key.keysym.scancode = SDL_SCANCODE_A;
@@ -154,8 +153,8 @@ TEST(WindowTest, PlacesTheWindowFromTheDeviceOriginWithSignedOffsets)
         Int32 x, y;
     };
     const Case cases[] = {
-        { 1280, 0, 640, 480, 1472, 144 },
-        { 0, 0, 1200, 900, -88, -66 },
+        {1280, 0, 640, 480, 1472, 144},
+        {0, 0, 1200, 900, -88, -66},
     };
     for (const Case& c : cases)
     {
@@ -187,8 +186,8 @@ TEST(WindowTest, ClassNamesCountFromOneAcrossCreates)
             test.window.Create(Configuration(64, 64));
             const bool first = test.window.GetClassName() == "WindowClassName-1";
             // The X class desktops show is the program's name.
-            const bool hint = !IsX11Driver() ||
-                              GetXClassName(test.window.GetHandle()) == program_invocation_short_name;
+            const bool hint = !IsX11Driver() || GetXClassName(test.window.GetHandle()) ==
+                                                    program_invocation_short_name;
             test.window.Create(Configuration(64, 64)); // destroys the first, registers anew
             const bool second = test.window.GetClassName() == "WindowClassName-2";
             test.window.Destroy();
@@ -202,7 +201,7 @@ TEST(WindowTest, ClassNamesCountFromOneAcrossCreates)
 TEST(WindowTest, RefusedFullScreenFallsBackToACentredWindow)
 {
     // No display offers 123 x 77, nor the desktop size at 16 bits per pixel.
-    SDL_DisplayMode desktop {};
+    SDL_DisplayMode desktop{};
     ASSERT_TRUE(AcquireVideoSubsystem());
     ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
     ReleaseVideoSubsystem();
@@ -253,7 +252,7 @@ TEST(WindowTest, TranslatesWindowEventsIntoNotifications)
     EXPECT_EQ(taken, 8); // one event per call, input included
 
     const std::vector<WindowEvent> expected = {
-        WindowEvent::Move,     WindowEvent::Resize,      WindowEvent::Activate,
+        WindowEvent::Move,        WindowEvent::Resize,   WindowEvent::Activate,
         WindowEvent::FocusGained, WindowEvent::Activate, WindowEvent::FocusLost,
         WindowEvent::Close,
     };
@@ -280,7 +279,7 @@ TEST(WindowTest, LeavesOtherWindowsEventsQueued)
     PushWindowEvent(b.window.GetNativeId(), SDL_WINDOWEVENT_CLOSE);
     PushKey(b.window.GetNativeId());
     PushWindowEvent(a.window.GetNativeId(), SDL_WINDOWEVENT_MOVED, 5, 6);
-    SDL_Event user {};
+    SDL_Event user{};
     user.type = SDL_USEREVENT;
     user.user.windowID = a.window.GetNativeId();
     ASSERT_EQ(SDL_PushEvent(&user), 1);
@@ -288,7 +287,7 @@ TEST(WindowTest, LeavesOtherWindowsEventsQueued)
     while (a.window.PumpMessage())
     {
     }
-    EXPECT_EQ(a.recorder.Kinds(), std::vector<WindowEvent> { WindowEvent::Move });
+    EXPECT_EQ(a.recorder.Kinds(), std::vector<WindowEvent>{WindowEvent::Move});
     const std::vector<SDL_Event> left = PeekQueue();
     int ofB = 0, users = 0;
     for (const SDL_Event& event : left)
@@ -303,7 +302,7 @@ TEST(WindowTest, LeavesOtherWindowsEventsQueued)
     while (b.window.PumpMessage())
     {
     }
-    EXPECT_EQ(b.recorder.Kinds(), std::vector<WindowEvent> { WindowEvent::Close });
+    EXPECT_EQ(b.recorder.Kinds(), std::vector<WindowEvent>{WindowEvent::Close});
     SDL_FlushEvent(SDL_USEREVENT);
 }
 
@@ -322,7 +321,7 @@ TEST(WindowTest, PumpsOnlyOnTheMainThreadAndNeverWaits)
     EXPECT_FALSE(fromOtherThread);
     EXPECT_TRUE(test.recorder.events.empty());
     EXPECT_TRUE(test.window.PumpMessage()); // the event waited for the main thread
-    EXPECT_EQ(test.recorder.Kinds(), std::vector<WindowEvent> { WindowEvent::Close });
+    EXPECT_EQ(test.recorder.Kinds(), std::vector<WindowEvent>{WindowEvent::Close});
 }
 
 // A process-level quit request (SIGINT/SIGTERM arrive as SDL_QUIT) closes like the window's
@@ -333,13 +332,13 @@ TEST(WindowTest, AQuitRequestIsACloseRequest)
     test.window.Create(Configuration(64, 64));
     DrainWindow(test.window);
     test.recorder.events.clear();
-    SDL_Event quit {};
+    SDL_Event quit{};
     quit.type = SDL_QUIT;
     ASSERT_EQ(SDL_PushEvent(&quit), 1);
     while (test.window.PumpMessage())
     {
     }
-    EXPECT_EQ(test.recorder.Kinds(), std::vector<WindowEvent> { WindowEvent::Close });
+    EXPECT_EQ(test.recorder.Kinds(), std::vector<WindowEvent>{WindowEvent::Close});
 }
 
 TEST(WindowTest, DestroyGivesEverythingBackAndCanRepeat)
@@ -395,7 +394,7 @@ TEST_F(WindowXTest, CloseFromTheXServerRaisesOnlyClose)
     ASSERT_TRUE(SendDeleteWindow(test.window.GetHandle()));
     ASSERT_TRUE(PumpUntil(test.window, [&] { return !test.recorder.events.empty(); }));
     DrainWindow(test.window, 200);
-    EXPECT_EQ(test.recorder.Kinds(), std::vector<WindowEvent> { WindowEvent::Close });
+    EXPECT_EQ(test.recorder.Kinds(), std::vector<WindowEvent>{WindowEvent::Close});
     EXPECT_NE(SDL_GetWindowFromID(test.window.GetNativeId()), nullptr);
     EXPECT_GT(ReadWithXwininfo(GetXWindowId(test.window.GetHandle())).width, 0);
 }
@@ -438,15 +437,17 @@ TEST_F(WindowXTest, FocusChangesRaiseActivateThenFocus)
                 return true;
         return false;
     };
-    ASSERT_TRUE(PumpUntil(first.window, [&] { return has(first.recorder, WindowEvent::FocusGained); }));
+    ASSERT_TRUE(
+        PumpUntil(first.window, [&] { return has(first.recorder, WindowEvent::FocusGained); }));
     EXPECT_EQ(first.recorder.Kinds(),
-              (std::vector<WindowEvent> { WindowEvent::Activate, WindowEvent::FocusGained }));
+              (std::vector<WindowEvent>{WindowEvent::Activate, WindowEvent::FocusGained}));
 
     first.recorder.events.clear();
     second.window.Focus();
-    ASSERT_TRUE(PumpUntil(first.window, [&] { return has(first.recorder, WindowEvent::FocusLost); }));
+    ASSERT_TRUE(
+        PumpUntil(first.window, [&] { return has(first.recorder, WindowEvent::FocusLost); }));
     EXPECT_EQ(first.recorder.Kinds(),
-              (std::vector<WindowEvent> { WindowEvent::Activate, WindowEvent::FocusLost }));
+              (std::vector<WindowEvent>{WindowEvent::Activate, WindowEvent::FocusLost}));
 }
 
 // The icon comes from the program's own pixels and reaches the X server as _NET_WM_ICON. The

@@ -90,7 +90,7 @@ std::string GetXClassName(SDL_Window* window)
     Client client(window);
     if (!client.display)
         return std::string();
-    XClassHint hint = { nullptr, nullptr };
+    XClassHint hint = {nullptr, nullptr};
     if (!XGetClassHint(client.display, client.window, &hint))
         return std::string();
     std::string result = hint.res_class ? hint.res_class : "";
@@ -111,7 +111,8 @@ std::vector<unsigned long> GetNetWmIcon(SDL_Window* window)
     unsigned char* data = nullptr;
     const Atom icon = XInternAtom(client.display, "_NET_WM_ICON", False);
     if (XGetWindowProperty(client.display, client.window, icon, 0, 1 << 20, False, XA_CARDINAL,
-                           &type, &format, &count, &remaining, &data) != Success || !data)
+                           &type, &format, &count, &remaining, &data) != Success ||
+        !data)
         return result;
     if (format == 32)
     {

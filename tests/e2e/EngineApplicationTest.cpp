@@ -13,7 +13,8 @@
 #include <thread>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 int ValueOf(const std::vector<std::string>& lines, const std::string& name)
 {
@@ -35,10 +36,10 @@ unsigned long FindWindow(const XServer& x, const std::string& title)
 {
     for (int attempt = 0; attempt < 30; ++attempt)
     {
-        ProcessResult r = RunProcess("/usr/bin/timeout",
-                                     {"10", "xdotool", "search", "--sync", "--onlyvisible", "--name",
-                                      "^" + title + "$"},
-                                     {"DISPLAY=" + x.GetDisplay()});
+        ProcessResult r = RunProcess(
+            "/usr/bin/timeout",
+            {"10", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + title + "$"},
+            {"DISPLAY=" + x.GetDisplay()});
         if (unsigned long id = std::strtoul(r.out.c_str(), nullptr, 10))
             return id;
     }
@@ -52,8 +53,8 @@ bool WaitForFocus(const XServer& x, unsigned long window)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline)
     {
-        ProcessResult r = RunProcess("/usr/bin/xdotool", {"getwindowfocus"},
-                                     {"DISPLAY=" + x.GetDisplay()});
+        ProcessResult r =
+            RunProcess("/usr/bin/xdotool", {"getwindowfocus"}, {"DISPLAY=" + x.GetDisplay()});
         if (std::strtoul(r.out.c_str(), nullptr, 10) == window)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

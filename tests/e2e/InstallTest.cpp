@@ -25,18 +25,20 @@ TEST(InstalledIntro, StartsFromAnyFolderAfterAMoveAndSaysWhenItsDataIsGone)
     XServer x("800x600x24");
     ASSERT_TRUE(x.IsRunning()) << "Xvfb did not start";
     const std::string scratch = MakeTestScratchFolder(CORVALIS_BINARY_DIR "/test-scratch");
-    const ProcessResult install = RunProcess(
-        CORVALIS_CMAKE_COMMAND, {"--install", CORVALIS_BINARY_DIR, "--prefix", scratch + "/prefix"});
+    const ProcessResult install =
+        RunProcess(CORVALIS_CMAKE_COMMAND,
+                   {"--install", CORVALIS_BINARY_DIR, "--prefix", scratch + "/prefix"});
     ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
     fs::rename(scratch + "/prefix", scratch + "/moved");
     const std::string prefix = scratch + "/moved";
-    for (const char* file : {"bin/corvalis-intro", "bin/corvalis-render", "bin/corvalis-preview",
-                             "share/corvalis-qmx/data/data.wdt",
-                             "share/corvalis-qmx/data/demo.luac", "share/applications/corvalis-qmx.desktop",
-                             "share/icons/hicolor/16x16/apps/corvalis-qmx.png",
-                             "share/icons/hicolor/256x256/apps/corvalis-qmx.png",
-                             "share/man/man1/corvalis-intro.1.gz", "share/man/man1/corvalis-render.1.gz",
-                             "share/doc/corvalis-qmx/README.md", "share/doc/corvalis-qmx/copyright"})
+    for (const char* file :
+         {"bin/corvalis-intro", "bin/corvalis-render", "bin/corvalis-preview",
+          "share/corvalis-qmx/data/data.wdt", "share/corvalis-qmx/data/demo.luac",
+          "share/applications/corvalis-qmx.desktop",
+          "share/icons/hicolor/16x16/apps/corvalis-qmx.png",
+          "share/icons/hicolor/256x256/apps/corvalis-qmx.png", "share/man/man1/corvalis-intro.1.gz",
+          "share/man/man1/corvalis-render.1.gz", "share/doc/corvalis-qmx/README.md",
+          "share/doc/corvalis-qmx/copyright"})
         EXPECT_TRUE(fs::exists(prefix + "/" + file)) << file;
     fs::create_directories(scratch + "/elsewhere");
 
@@ -58,8 +60,9 @@ TEST(InstalledIntro, StartsFromAnyFolderAfterAMoveAndSaysWhenItsDataIsGone)
         int code = -1000;
         for (int attempt = 0; attempt < 30 && code == -1000; ++attempt)
         {
-            RunProcess("/usr/bin/timeout", {"10", "xdotool", "windowfocus", "--sync",
-                                            std::to_string(launcher), "key", "Escape"},
+            RunProcess("/usr/bin/timeout",
+                       {"10", "xdotool", "windowfocus", "--sync", std::to_string(launcher), "key",
+                        "Escape"},
                        {"DISPLAY=" + x.GetDisplay()});
             code = intro.Wait(1000);
         }
@@ -67,7 +70,8 @@ TEST(InstalledIntro, StartsFromAnyFolderAfterAMoveAndSaysWhenItsDataIsGone)
     }
 
     fs::remove(prefix + "/share/corvalis-qmx/data/data.wdt");
-    const ProcessResult none = RunProcess(prefix + "/bin/corvalis-intro", {}, env, scratch + "/elsewhere");
+    const ProcessResult none =
+        RunProcess(prefix + "/bin/corvalis-intro", {}, env, scratch + "/elsewhere");
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_EQ(none.err, "corvalis-intro: no data found: data.wdt is neither in " + scratch +
                             "/elsewhere/data (the working directory's data/) nor in " + prefix +

@@ -4,7 +4,8 @@
 
 #include <filesystem>
 
-namespace {
+namespace
+{
 
 const char* kHelp = "\r\ncorvalis-intro command syntax\r\n"
                     "\t-h, --help : Display this help\r\n"
@@ -29,7 +30,8 @@ TEST(IntroCommandLine, HelpPrintsTheSyntaxAndExitsWithOne)
 // no display are needed for either.
 TEST(IntroCommandLine, VersionPrintsTheProjectVersionAndTheCommit)
 {
-    const std::string line = std::string("corvalis-intro ") + CORVALIS_PROJECT_VERSION + " (commit ";
+    const std::string line =
+        std::string("corvalis-intro ") + CORVALIS_PROJECT_VERSION + " (commit ";
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"--version"}, {"-v"}, {"-di", "-os", "--version"}})
     {
@@ -55,7 +57,8 @@ TEST(IntroCommandLine, WithoutDataItSaysWhereItLookedAndEnds)
     const std::string installed =
         std::filesystem::path(CORVALIS_BINARY_DIR "/../share/corvalis-qmx/data").lexically_normal();
     EXPECT_EQ(r.err, "corvalis-intro: no data found: data.wdt is neither in /data (the working "
-                     "directory's data/) nor in " + installed + " (installed with the program)\n");
+                     "directory's data/) nor in " +
+                         installed + " (installed with the program)\n");
 }
 
 TEST(IntroCommandLine, MemoryReportOnlyWhenDebugging)

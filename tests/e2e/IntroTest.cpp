@@ -26,7 +26,7 @@ namespace
 
 const char* const kLauncherTitle = "Corvalis QMX Art Party #1";
 const char* const kDemoTitle = "Corvalis QMX Art Party #01";
-const uint32_t kEarlyGrey = 0x404040; // the background before 674 000 samples
+const uint32_t kEarlyGrey = 0x404040;  // the background before 674 000 samples
 const uint32_t kCardOrange = 0xE6781E; // the placeholder card's plate
 
 bool WaitUntil(const std::function<bool()>& condition, int seconds)
@@ -57,9 +57,9 @@ protected:
         m_folder = MakeTestScratchFolder(std::string(CORVALIS_BINARY_DIR) + "/test-scratch");
         std::filesystem::copy(std::string(CORVALIS_BINARY_DIR) + "/data", m_folder + "/data");
         // Known pixels to look for: the placeholder scene (the party's card) instead of the show.
-        std::filesystem::copy_file(std::string(CORVALIS_SOURCE_DIR) + "/tests/support/placeholder-demo.lua",
-                                   m_folder + "/data/demo.luac",
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(
+            std::string(CORVALIS_SOURCE_DIR) + "/tests/support/placeholder-demo.lua",
+            m_folder + "/data/demo.luac", std::filesystem::copy_options::overwrite_existing);
         // Without the soundtrack the demo runs on its timer; tests that want music bring theirs.
         std::filesystem::remove(m_folder + "/data/tarnok-corvalis_art_party.mp3");
     }
@@ -86,14 +86,15 @@ protected:
     unsigned long WaitForWindow(const char* title, int seconds = 60)
     {
         unsigned long window = 0;
-        WaitUntil([&] { return (window = FindShownWindow(m_x.GetDisplay(), title)) != 0; }, seconds);
+        WaitUntil([&] { return (window = FindShownWindow(m_x.GetDisplay(), title)) != 0; },
+                  seconds);
         return window;
     }
 
     void Press(unsigned long window, const char* key)
     {
-        RunProcess("/usr/bin/timeout", {"10", "xdotool", "windowfocus", "--sync",
-                                        std::to_string(window), "key", key},
+        RunProcess("/usr/bin/timeout",
+                   {"10", "xdotool", "windowfocus", "--sync", std::to_string(window), "key", key},
                    {"DISPLAY=" + m_x.GetDisplay()});
     }
 
@@ -122,7 +123,8 @@ protected:
     }
 
     // The demo window once a frame shows these colours at these points.
-    bool WaitForPicture(unsigned long window, const std::vector<std::pair<std::pair<int, int>, uint32_t>>& points,
+    bool WaitForPicture(unsigned long window,
+                        const std::vector<std::pair<std::pair<int, int>, uint32_t>>& points,
                         Screenshot& shot, int seconds = 60)
     {
         return WaitUntil(
@@ -147,8 +149,12 @@ TEST_F(IntroProgram, LauncherThenSceneThenEscape)
     const unsigned long launcher = WaitForWindow(kLauncherTitle);
     ASSERT_NE(launcher, 0u) << "no launcher";
     Screenshot dialog;
-    ASSERT_TRUE(WaitUntil([&] { return CaptureWindow(m_x.GetDisplay(), launcher, dialog) &&
-                                       dialog.At(300, 100) != dialog.At(5, 5); }, 30));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return CaptureWindow(m_x.GetDisplay(), launcher, dialog) &&
+                   dialog.At(300, 100) != dialog.At(5, 5);
+        },
+        30));
     EXPECT_TRUE(SavePng(dialog, ShotPath("launcher.png")));
     EXPECT_EQ(dialog.width, 656); // 437 dialog units of an 8-point font
     EXPECT_FALSE(WindowExists(m_x.GetDisplay(), kDemoTitle)) << "the demo opens after Start only";
@@ -161,10 +167,13 @@ TEST_F(IntroProgram, LauncherThenSceneThenEscape)
     // The card over the background, once the fade from black is over: the early grey, or
     // white when a busy machine took more than 15 s of demo time to get here.
     Screenshot frame;
-    const bool early = WaitForPicture(window, {{{400, 300}, kCardOrange}, {{5, 5}, kEarlyGrey},
-                                               {{795, 595}, kEarlyGrey}}, frame, 14);
-    EXPECT_TRUE(early || WaitForPicture(window, {{{400, 300}, kCardOrange}, {{5, 5}, 0xFFFFFF},
-                                                 {{795, 595}, 0xFFFFFF}}, frame))
+    const bool early = WaitForPicture(
+        window, {{{400, 300}, kCardOrange}, {{5, 5}, kEarlyGrey}, {{795, 595}, kEarlyGrey}}, frame,
+        14);
+    EXPECT_TRUE(
+        early ||
+        WaitForPicture(
+            window, {{{400, 300}, kCardOrange}, {{5, 5}, 0xFFFFFF}, {{795, 595}, 0xFFFFFF}}, frame))
         << "centre " << std::hex << frame.At(400, 300) << ", corner " << frame.At(5, 5);
     EXPECT_TRUE(SavePng(frame, ShotPath("frame.png")));
     EXPECT_EQ(EscapeDemo(*intro, window), 1);
@@ -188,8 +197,8 @@ TEST_F(IntroProgram, AClickedLinkTurnsVisitedAndTheDialogStays)
     const std::string data = m_folder + "/xdg-data";
     std::filesystem::create_directories(data);
     std::filesystem::create_directory_symlink("/usr/share/mime", data + "/mime");
-    auto intro = Start({"XDG_DATA_DIRS=" + data, "XDG_DATA_HOME=" + data,
-                        "CORVALIS_SITE_HOST=party.example"});
+    auto intro = Start(
+        {"XDG_DATA_DIRS=" + data, "XDG_DATA_HOME=" + data, "CORVALIS_SITE_HOST=party.example"});
     const unsigned long launcher = WaitForWindow(kLauncherTitle);
     ASSERT_NE(launcher, 0u);
     const uint32_t blue = 0x0000CC, visited = 0x666699;
@@ -197,18 +206,27 @@ TEST_F(IntroProgram, AClickedLinkTurnsVisitedAndTheDialogStays)
     // starts at 159).
     const int x0 = 330, y0 = 136, x1 = 560, y1 = 156;
     Screenshot before;
-    ASSERT_TRUE(WaitUntil([&] { return CaptureWindow(m_x.GetDisplay(), launcher, before) &&
-                                       CountColour(before, x0, y0, x1, y1, blue) > 20; }, 30))
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return CaptureWindow(m_x.GetDisplay(), launcher, before) &&
+                   CountColour(before, x0, y0, x1, y1, blue) > 20;
+        },
+        30))
         << "no blue link";
     EXPECT_EQ(CountColour(before, x0, y0, x1, y1, visited), 0);
 
-    RunProcess("/usr/bin/timeout", {"10", "xdotool", "mousemove", "--window", std::to_string(launcher),
-                                    "400", "146", "click", "1"},
+    RunProcess("/usr/bin/timeout",
+               {"10", "xdotool", "mousemove", "--window", std::to_string(launcher), "400", "146",
+                "click", "1"},
                {"DISPLAY=" + m_x.GetDisplay()});
     Screenshot after;
-    EXPECT_TRUE(WaitUntil([&] { return CaptureWindow(m_x.GetDisplay(), launcher, after) &&
-                                       CountColour(after, x0, y0, x1, y1, visited) > 20 &&
-                                       CountColour(after, x0, y0, x1, y1, blue) == 0; }, 30))
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return CaptureWindow(m_x.GetDisplay(), launcher, after) &&
+                   CountColour(after, x0, y0, x1, y1, visited) > 20 &&
+                   CountColour(after, x0, y0, x1, y1, blue) == 0;
+        },
+        30))
         << "the link did not turn visited";
     EXPECT_TRUE(SavePng(after, ShotPath("launcher-visited.png")));
     EXPECT_NE(FindShownWindow(m_x.GetDisplay(), kLauncherTitle), 0u);
@@ -225,10 +243,12 @@ TEST_F(IntroProgram, EscapeInTheLauncherEndsWithoutADemoWindow)
     Press(launcher, "Escape");
     bool demoSeen = false;
     int code = -1000;
-    WaitUntil([&] {
-        demoSeen = demoSeen || WindowExists(m_x.GetDisplay(), kDemoTitle);
-        return (code = intro->Wait(0)) != -1000;
-    }, 60);
+    WaitUntil(
+        [&] {
+            demoSeen = demoSeen || WindowExists(m_x.GetDisplay(), kDemoTitle);
+            return (code = intro->Wait(0)) != -1000;
+        },
+        60);
     EXPECT_EQ(code, 1);
     EXPECT_FALSE(demoSeen);
 }
@@ -245,9 +265,13 @@ TEST_F(IntroProgram, TheLoadingBarShowsWhileLoading)
     // Frame white from x -0.575, black inside from -0.55, the fill from -0.5 (8 of 121 steps
     // and more are done by then), the unfilled track black.
     Screenshot bar;
-    const bool shown = WaitForPicture(window, {{{175, 300}, 0xFFFFFF}, {{190, 300}, 0x000000},
-                                               {{205, 300}, 0xFFFFFF}, {{600, 300}, 0x000000},
-                                               {{400, 100}, 0x000000}}, bar);
+    const bool shown = WaitForPicture(window,
+                                      {{{175, 300}, 0xFFFFFF},
+                                       {{190, 300}, 0x000000},
+                                       {{205, 300}, 0xFFFFFF},
+                                       {{600, 300}, 0x000000},
+                                       {{400, 100}, 0x000000}},
+                                      bar);
     // Let loading go on: an empty music file means no music.
     const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
     if (fd >= 0)
@@ -277,8 +301,9 @@ TEST_F(IntroProgram, AScriptThatFailsOrHasNoFrameLeavesTheBackground)
         const unsigned long window = StartDemo(*intro);
         ASSERT_NE(window, 0u);
         Screenshot frame;
-        EXPECT_TRUE(WaitForPicture(window, {{{5, 5}, kEarlyGrey}, {{400, 300}, kEarlyGrey},
-                                            {{795, 595}, kEarlyGrey}}, frame));
+        EXPECT_TRUE(WaitForPicture(
+            window, {{{5, 5}, kEarlyGrey}, {{400, 300}, kEarlyGrey}, {{795, 595}, kEarlyGrey}},
+            frame));
         EXPECT_EQ(EscapeDemo(*intro, window), 1);
     }
 }
@@ -397,9 +422,10 @@ TEST_F(IntroProgram, TheShowEndsByItselfAtItsLastSample)
     const int rate = 44100, frames = 7341780 + rate;
     const std::string track = m_folder + "/track.mp3";
     WriteMp3(track, std::vector<int16_t>(size_t(frames), 0), rate, 1, 128);
-    UseScript("function frame(context)\n"
-              "  print('t ' .. context:getElapsedSamples() .. (context:isEditMode() and ' edit' or ''))\n"
-              "end\n");
+    UseScript(
+        "function frame(context)\n"
+        "  print('t ' .. context:getElapsedSamples() .. (context:isEditMode() and ' edit' or ''))\n"
+        "end\n");
     const struct
     {
         const char* what;
@@ -411,9 +437,9 @@ TEST_F(IntroProgram, TheShowEndsByItselfAtItsLastSample)
         const std::string music = m_folder + "/data/tarnok-corvalis_art_party.mp3";
         std::filesystem::copy_file(track, music, std::filesystem::copy_options::overwrite_existing);
         if (c.cutBeforeStop)
-            std::filesystem::resize_file(
-                music, std::uintmax_t(double(std::filesystem::file_size(music)) / frames *
-                                      (7341780 - c.cutBeforeStop)));
+            std::filesystem::resize_file(music,
+                                         std::uintmax_t(double(std::filesystem::file_size(music)) /
+                                                        frames * (7341780 - c.cutBeforeStop)));
         auto intro = Start({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIODELAY=0",
                             "SDL_DISKAUDIOFILE=" + m_folder + "/out.raw"});
         const unsigned long window = StartDemo(*intro);

@@ -39,17 +39,17 @@ TEST(Show, TheShippedShowEndsByItselfAtTheStopSample)
     std::filesystem::copy(std::string(CORVALIS_BINARY_DIR) + "/data", folder + "/data");
     const std::string raw = folder + "/out.raw";
 
-    ChildProcess intro("/usr/bin/env",
-                       {"-C", folder, BinaryPath("corvalis-intro")},
-                       {"DISPLAY=" + x.GetDisplay(), "CORVALIS_NO_MESSAGE_BOX=1",
-                        "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIODELAY=0",
-                        "SDL_DISKAUDIOFILE=" + raw,
-                        "MESA_SHADER_CACHE_DIR=" + std::string(CORVALIS_BINARY_DIR) + "/mesa-cache"});
+    ChildProcess intro(
+        "/usr/bin/env", {"-C", folder, BinaryPath("corvalis-intro")},
+        {"DISPLAY=" + x.GetDisplay(), "CORVALIS_NO_MESSAGE_BOX=1", "SDL_VIDEODRIVER=x11",
+         "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIODELAY=0", "SDL_DISKAUDIOFILE=" + raw,
+         "MESA_SHADER_CACHE_DIR=" + std::string(CORVALIS_BINARY_DIR) + "/mesa-cache"});
     const unsigned long launcher = WaitForWindow(x.GetDisplay(), "Corvalis QMX Art Party #1", 60);
     ASSERT_NE(launcher, 0u) << "no launcher";
-    RunProcess("/usr/bin/timeout", {"10", "xdotool", "windowfocus", "--sync",
-                                    std::to_string(launcher), "key", "Return"},
-               {"DISPLAY=" + x.GetDisplay()});
+    RunProcess(
+        "/usr/bin/timeout",
+        {"10", "xdotool", "windowfocus", "--sync", std::to_string(launcher), "key", "Return"},
+        {"DISPLAY=" + x.GetDisplay()});
     ASSERT_NE(WaitForWindow(x.GetDisplay(), "Corvalis QMX Art Party #01", 60), 0u)
         << "Return did not start the demo";
 

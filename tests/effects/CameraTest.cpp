@@ -14,9 +14,18 @@ struct V3
 {
     double x, y, z;
 };
-V3 Sub(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-double Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+V3 Sub(V3 a, V3 b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+double Dot(V3 a, V3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+V3 Cross(V3 a, V3 b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 V3 Normalized(V3 a)
 {
     const double l = std::sqrt(Dot(a, a));
@@ -100,7 +109,11 @@ TEST_F(CameraTest, ScriptKeysChangeOnlyWhatTheyName)
         {"camera:set('fov', 60)", 60, {5, 2, 5}, {0, 0, 0}, {0, 1, 0}},
         {"camera:set('fov', '30')", 30, {5, 2, 5}, {0, 0, 0}, {0, 1, 0}}, // a numeric string
         {"camera:set('eye', V(1, 2, 3))", 45, {1, 2, 3}, {0, 0, 0}, {0, 1, 0}},
-        {"camera:set('target', LuaWrapper.Vector4Df(1, 1, -1, 7))", 45, {5, 2, 5}, {1, 1, -1}, {0, 1, 0}},
+        {"camera:set('target', LuaWrapper.Vector4Df(1, 1, -1, 7))",
+         45,
+         {5, 2, 5},
+         {1, 1, -1},
+         {0, 1, 0}},
         {"camera:set('top', V(1, 0, 0))", 45, {5, 2, 5}, {0, 0, 0}, {1, 0, 0}},
         {"camera:set('fov')", 45, {5, 2, 5}, {0, 0, 0}, {0, 1, 0}},
         {"camera:set('FOV', 60)", 45, {5, 2, 5}, {0, 0, 0}, {0, 1, 0}},
@@ -114,8 +127,7 @@ TEST_F(CameraTest, ScriptKeysChangeOnlyWhatTheyName)
         Run(std::string("V = LuaWrapper.Vector3Df ; camera = EffectFactory():create('Camera') ; ") +
             c.chunk + " ; results = select('#', camera:display(ctx))");
         EXPECT_EQ(Number("results"), 0);
-        ExpectMatrix(GL_PROJECTION_MATRIX,
-                     Perspective(c.fov, WindowAspect(), 0.1, 100.0));
+        ExpectMatrix(GL_PROJECTION_MATRIX, Perspective(c.fov, WindowAspect(), 0.1, 100.0));
         ExpectMatrix(GL_MODELVIEW_MATRIX, LookAt(c.eye, c.target, c.top));
     }
 }
@@ -129,17 +141,21 @@ TEST_F(CameraTest, WrongValuesEndTheProgramWithTheHostsMessage)
         const char* message;
     } cases[] = {
         {"camera:set('eye', 3)", "Verif lua_isuserdata(m_pState, nIndex) failed."},
-        {"pcall(camera.set, camera, 'target', 'x')", "Verif lua_isuserdata(m_pState, nIndex) failed."},
+        {"pcall(camera.set, camera, 'target', 'x')",
+         "Verif lua_isuserdata(m_pState, nIndex) failed."},
         {"camera:set('top', ctx)", "Verif lua_isuserdata(m_pState, nIndex) failed."},
-        {"camera:set('fov', LuaWrapper.Vector3Df(1, 2, 3))", "Verif lua_isnumber(m_pState, nIndex) failed."},
-        {"pcall(function() camera:set('fov', 'x') end)", "Verif lua_isnumber(m_pState, nIndex) failed."},
+        {"camera:set('fov', LuaWrapper.Vector3Df(1, 2, 3))",
+         "Verif lua_isnumber(m_pState, nIndex) failed."},
+        {"pcall(function() camera:set('fov', 'x') end)",
+         "Verif lua_isnumber(m_pState, nIndex) failed."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(EngineError(c.chunk), c.message) << c.chunk;
     // A module object that is no vector is an ordinary script error.
     Run("ok, message = pcall(camera.set, camera, 'eye', LuaWrapper.String('x'))");
     lua_getglobal(L, "message");
-    EXPECT_NE(std::string(lua_tostring(L, -1)).find("Vector3Df or Vector4Df expected"), std::string::npos);
+    EXPECT_NE(std::string(lua_tostring(L, -1)).find("Vector3Df or Vector4Df expected"),
+              std::string::npos);
     lua_pop(L, 1);
     Camera* camera = EffectAt<Camera>("camera");
     ASSERT_NE(camera, nullptr);

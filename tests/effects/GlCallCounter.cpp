@@ -24,7 +24,10 @@ std::atomic<long> g_calls{0};
         } keep;                                                                                    \
         return GlHook<epoxy_##name>::Call args;                                                    \
     }                                                                                              \
-    void Install_##name() { GlHook<epoxy_##name>::Install(&Counted_##name); }                      \
+    void Install_##name()                                                                          \
+    {                                                                                              \
+        GlHook<epoxy_##name>::Install(&Counted_##name);                                            \
+    }                                                                                              \
     }
 
 COUNTED(void, glMatrixMode, (GLenum mode), (mode))

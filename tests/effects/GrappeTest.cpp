@@ -60,10 +60,13 @@ TEST_F(GrappeTest, SevenStemsOfSixSpheresFromTheOrigin)
             EXPECT_NEAR(c.z, p.z, 1e-4f);
             // Colour: full red, green from u2 and blue from u1 scaled by sqrt(6 - sphere).
             const Float64 r = std::sqrt(6.0 - sphere);
-            const Float64 u1 = expected.NextReal(), u2 = expected.NextReal(), u3 = expected.NextReal();
-            EXPECT_EQ(mesh.Colours()[first], PackColour(255, Byte(int(u2 * r * 100)), Byte(int(u1 * r * 100)), 0));
+            const Float64 u1 = expected.NextReal(), u2 = expected.NextReal(),
+                          u3 = expected.NextReal();
+            EXPECT_EQ(mesh.Colours()[first],
+                      PackColour(255, Byte(int(u2 * r * 100)), Byte(int(u1 * r * 100)), 0));
             const Vector4Df& v = mesh.Vertices()[first];
-            EXPECT_NEAR((Vector3Df(v.x, v.y, v.z) - Vector3Df(p.x, p.y, p.z)).Norm(), 0.3 + 0.05 * u3, 1e-4);
+            EXPECT_NEAR((Vector3Df(v.x, v.y, v.z) - Vector3Df(p.x, p.y, p.z)).Norm(),
+                        0.3 + 0.05 * u3, 1e-4);
             p = p + step;
             step = step + d;
         }
@@ -139,8 +142,11 @@ TEST_F(GrappeTest, CubeChainsRegenerateOrKeep)
         EXPECT_NEAR(hi.x - lo.x, (11 - cube) * 0.1f, 1e-5f) << cube;
         if (cube > 0)
         {
-            const Vector4Df c = (lo + hi) * 0.5f, prev = (mesh.Vertices()[8 * cube - 8] + mesh.Vertices()[8 * cube - 1]) * 0.5f;
-            EXPECT_NEAR((Vector3Df(c.x, c.y, c.z) - Vector3Df(prev.x, prev.y, prev.z)).Norm(), 0.3f, 1e-5f);
+            const Vector4Df c = (lo + hi) * 0.5f,
+                            prev = (mesh.Vertices()[8 * cube - 8] + mesh.Vertices()[8 * cube - 1]) *
+                                   0.5f;
+            EXPECT_NEAR((Vector3Df(c.x, c.y, c.z) - Vector3Df(prev.x, prev.y, prev.z)).Norm(), 0.3f,
+                        1e-5f);
         }
     }
     for (PackedColour c : mesh.Colours())

@@ -45,8 +45,9 @@ const Replay kReplays[] = {
      "g:set('geo', i % 2) g:display(ctx)", 12},
     {"geo switched twice within a frame", "g = EffectFactory():create('Ribbon') g:set('path', 1)",
      "g:set('geo', 1) g:display(ctx) g:set('geo', 0) g:display(ctx)", 6},
-    {"a text of four million characters", "g = EffectFactory():create('Ribbon')\n"
-                                           "g:set('geo', -1) g:set('text', string.rep('x', 4e6))",
+    {"a text of four million characters",
+     "g = EffectFactory():create('Ribbon')\n"
+     "g:set('geo', -1) g:set('text', string.rep('x', 4e6))",
      "g:display(ctx)", 2},
 };
 
@@ -55,7 +56,8 @@ void PrintTo(const Replay& replay, std::ostream* out)
     *out << replay.name;
 }
 
-class HostileEffectScript : public ScriptedEffectsFixture, public ::testing::WithParamInterface<Replay>
+class HostileEffectScript : public ScriptedEffectsFixture,
+                            public ::testing::WithParamInterface<Replay>
 {
 };
 
@@ -67,7 +69,8 @@ TEST_P(HostileEffectScript, RunsItsFrames)
     {
         context.SetDeltaTime(0.02);
         context.SetElapsedTime(0.02 * i);
-        ASSERT_EQ(EngineError("i = " + std::to_string(i) + "\n" + replay.frame), "") << "frame " << i;
+        ASSERT_EQ(EngineError("i = " + std::to_string(i) + "\n" + replay.frame), "")
+            << "frame " << i;
         ASSERT_EQ(lua_gettop(L), 0) << lua_tostring(L, -1);
     }
     // No input makes the spine outgrow its limit.

@@ -91,14 +91,16 @@ TEST(IndexedMeshShapes, BoxCornersAndOutwardFaces)
     EXPECT_EQ(mesh.Vertices()[7], Vector4Df(1, 1, 1, 1));
     // The six quads face +z, -z, +x, -x, +y, -y in that order, wound counter-clockwise from
     // outside.
-    const Vector3Df outward[6] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+    const Vector3Df outward[6] = {{0, 0, 1},  {0, 0, -1}, {1, 0, 0},
+                                  {-1, 0, 0}, {0, 1, 0},  {0, -1, 0}};
     ASSERT_EQ(mesh.Indices().GetSize(), 24u);
     for (int q = 0; q < 6; ++q)
     {
         const Int16U* f = &mesh.Indices()[4 * q];
         for (int k = 0; k < 4; ++k)
             EXPECT_NEAR(Xyz(mesh.Vertices()[f[k]]) * outward[q], 1.0f, 1e-6f) << "quad " << q;
-        const Vector3Df n = FaceNormal(mesh.Vertices()[f[0]], mesh.Vertices()[f[1]], mesh.Vertices()[f[2]]);
+        const Vector3Df n =
+            FaceNormal(mesh.Vertices()[f[0]], mesh.Vertices()[f[1]], mesh.Vertices()[f[2]]);
         EXPECT_GT(n * outward[q], 0.0f) << "quad " << q;
     }
 }
@@ -215,7 +217,8 @@ IndexedMesh32 TwoQuads()
         for (Int32U k = 0; k < 4; ++k)
         {
             mesh.Indices().PushBack(base + k);
-            mesh.Colours().PushBack(q == 0 ? PackColour(255, 0, 0, 255) : PackColour(0, 255, 0, 255));
+            mesh.Colours().PushBack(q == 0 ? PackColour(255, 0, 0, 255)
+                                           : PackColour(0, 255, 0, 255));
         }
     }
     return mesh;
@@ -294,12 +297,14 @@ TEST_F(IndexedMeshDraw, NonIndexedKindsAndUnsupportedKinds)
         Int32 kind;
         bool drawsRed;
     };
-    for (const Case& c : {Case{g_nMeshQuads, true}, Case{g_nMeshLines, true}, Case{0, false}, Case{7, false}})
+    for (const Case& c :
+         {Case{g_nMeshQuads, true}, Case{g_nMeshLines, true}, Case{0, false}, Case{7, false}})
     {
         SCOPED_TRACE(c.kind);
         IndexedMesh16 mesh(c.kind);
         // No indices: drawn in array order (as lines: two horizontal lines).
-        const Vector4Df corners[4] = {{-1, -0.5f, 0, 1}, {1, -0.5f, 0, 1}, {1, 0.5f, 0, 1}, {-1, 0.5f, 0, 1}};
+        const Vector4Df corners[4] = {
+            {-1, -0.5f, 0, 1}, {1, -0.5f, 0, 1}, {1, 0.5f, 0, 1}, {-1, 0.5f, 0, 1}};
         for (const Vector4Df& v : corners)
         {
             mesh.Vertices().PushBack(v);

@@ -160,9 +160,9 @@ TEST(RibbonSpineTest, BendMapsRibbonSpaceThroughTheFrames)
     spine.UpdateFrames(0.25);
 
     IndexedMesh32 model, output;
-    model.Vertices().PushBack(Vector4Df(0, 0, 1, 1));       // on node 1 + scroll
-    model.Vertices().PushBack(Vector4Df(0.5f, 0, 2, 1));    // across, on a node
-    model.Vertices().PushBack(Vector4Df(0, 0, 1.5f, 1));    // half way between nodes
+    model.Vertices().PushBack(Vector4Df(0, 0, 1, 1));    // on node 1 + scroll
+    model.Vertices().PushBack(Vector4Df(0.5f, 0, 2, 1)); // across, on a node
+    model.Vertices().PushBack(Vector4Df(0, 0, 1.5f, 1)); // half way between nodes
     model.Indices().PushBack(2);
     model.Colours().Resize(3, 7);
     output.Vertices().PushBack(Vector4Df()); // output already holds one vertex
@@ -175,7 +175,8 @@ TEST(RibbonSpineTest, BendMapsRibbonSpaceThroughTheFrames)
     const Matrix4x4f& f4 = spine.GetNode(4).frame;
     EXPECT_EQ(output.Vertices()[1], f3 * Vector4Df(0, 0, 0, 1));
     EXPECT_EQ(output.Vertices()[2], f4 * Vector4Df(0.5f, 0, 0, 1));
-    const Vector4Df mid = (f3 * Vector4Df(0, 0, 0.5f, 1)) * 0.5f + (f4 * Vector4Df(0, 0, -0.5f, 1)) * 0.5f;
+    const Vector4Df mid =
+        (f3 * Vector4Df(0, 0, 0.5f, 1)) * 0.5f + (f4 * Vector4Df(0, 0, -0.5f, 1)) * 0.5f;
     EXPECT_EQ(output.Vertices()[3], mid);
 }
 } // namespace

@@ -28,10 +28,11 @@ inline const std::vector<std::pair<std::string, std::string>>& TestShaderSources
                     "void main() { uv = gl_Vertex.xy; gl_Position = ftransform(); }\n"},
         {"tint.ps", "uniform vec3 tint;\nuniform float level;\nuniform vec4 extra;\n"
                     "void main() { gl_FragColor = vec4(tint * level + extra.rgb, 1.0); }\n"},
-        {"fade.ps", "uniform sampler2D first;\nuniform sampler2D second;\n"
-                    "uniform float mixing;\nvarying vec2 uv;\n"
-                    "void main() { gl_FragColor = vec4(mix(texture2D(first, uv).rgb,\n"
-                    "                                      texture2D(second, uv).rgb, mixing), 1.0); }\n"},
+        {"fade.ps",
+         "uniform sampler2D first;\nuniform sampler2D second;\n"
+         "uniform float mixing;\nvarying vec2 uv;\n"
+         "void main() { gl_FragColor = vec4(mix(texture2D(first, uv).rgb,\n"
+         "                                      texture2D(second, uv).rgb, mixing), 1.0); }\n"},
         {"broken.vs", "void main() { gl_Position = ; }\n"},
         {"broken.ps", "void main() { gl_FragColor = vec4(1.0) +; }\n"},
         // Compiles, but a program needs a main to link.

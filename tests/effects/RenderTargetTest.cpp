@@ -101,9 +101,10 @@ TEST_F(RenderTargetTest, FactorySizesAreTheWindowsRoundedUpToPowersOfTwoOrTheScr
     EXPECT_EQ(EffectAt<MotionBlur>("n")->GetTarget(1).GetHeight(), 50);
 
     // Sides the driver cannot allocate are script errors, and nothing is made.
-    const char* bad[] = {"f:create('OffscreenRender', 0, 16)", "f:create('OffscreenRender', 16, -3)",
-                         "f:create('OffscreenRender', 1e12, 16)", "f:create('MotionBlur', 0.5, 16)",
-                         "f:create('OffscreenRender', 'x', 16)", "f:create('MotionBlur', 16, 0 / 0)"};
+    const char* bad[] = {
+        "f:create('OffscreenRender', 0, 16)",    "f:create('OffscreenRender', 16, -3)",
+        "f:create('OffscreenRender', 1e12, 16)", "f:create('MotionBlur', 0.5, 16)",
+        "f:create('OffscreenRender', 'x', 16)",  "f:create('MotionBlur', 16, 0 / 0)"};
     for (const char* call : bad)
     {
         const Int32U effects = EffectFactory::GetCreatedEffectCount();
@@ -151,7 +152,8 @@ TEST_F(RenderTargetTest, EnableClearsTheTargetAndDisableRestoresTheWholeWindow)
         EXPECT_EQ(viewport[3], GLint(kWindowHeight));
         int matching = 0;
         for (const Rgba& t : ReadTexture(target->GetTexture()))
-            matching += t.r == c.texel.r && t.g == c.texel.g && t.b == c.texel.b && t.a == c.texel.a;
+            matching +=
+                t.r == c.texel.r && t.g == c.texel.g && t.b == c.texel.b && t.a == c.texel.a;
         EXPECT_EQ(matching, 64 * 32);
     }
     // Unknown keys and a colour that is no vector.
@@ -160,7 +162,8 @@ TEST_F(RenderTargetTest, EnableClearsTheTargetAndDisableRestoresTheWholeWindow)
     GLint framebuffer = -1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
     EXPECT_EQ(framebuffer, 0);
-    EXPECT_EQ(EngineError("r:action('enable', 1)"), "Verif lua_isuserdata(m_pState, nIndex) failed.");
+    EXPECT_EQ(EngineError("r:action('enable', 1)"),
+              "Verif lua_isuserdata(m_pState, nIndex) failed.");
 }
 
 TEST_F(RenderTargetTest, BuildStepsTheDepthFormatDownOnlyWhileUnsupportedAndElseFails)
@@ -175,11 +178,13 @@ TEST_F(RenderTargetTest, BuildStepsTheDepthFormatDownOnlyWhileUnsupportedAndElse
         {{}, {GL_DEPTH_COMPONENT32}, nullptr},
         {{unsupported}, {GL_DEPTH_COMPONENT32, GL_DEPTH_COMPONENT24}, nullptr},
         {{unsupported, unsupported},
-         {GL_DEPTH_COMPONENT32, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT16}, nullptr},
+         {GL_DEPTH_COMPONENT32, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT16},
+         nullptr},
         {{unsupported, unsupported, unsupported},
          {GL_DEPTH_COMPONENT32, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT16},
          "Render target 32 x 16 cannot be completed: GL_FRAMEBUFFER_UNSUPPORTED"},
-        {{GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT}, {GL_DEPTH_COMPONENT32},
+        {{GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT},
+         {GL_DEPTH_COMPONENT32},
          "Render target 32 x 16 cannot be completed: GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT"},
         {{unsupported, GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT},
          {GL_DEPTH_COMPONENT32, GL_DEPTH_COMPONENT24},
@@ -334,7 +339,8 @@ TEST_F(GlowTest, CopiesFadeFromTheGivenAlphaAndCropTowardsTheCentre)
     for (const auto& point : along)
     {
         const Rgb got = At(frame, Int32U(point.x * kWindowWidth), Int32U(point.x * kWindowHeight));
-        EXPECT_TRUE(Near(got, Rgb{point.grey, point.grey, point.grey}, 2)) << point.x << ": " << got;
+        EXPECT_TRUE(Near(got, Rgb{point.grey, point.grey, point.grey}, 2))
+            << point.x << ": " << got;
     }
 
     // No count, or none left after the clamp: nothing drawn. Alpha 1 with one copy: the

@@ -90,7 +90,8 @@ TEST_F(RibbonTest, PresetStepsAndClosingRings)
         Float step; // end / segments, not length / segments
         bool tapered;
     };
-    for (const Case& c : {Case{2, 0.0f, 25.0f / 120.0f, true}, Case{4, 0.0f, 20.0f / 100.0f, false}})
+    for (const Case& c :
+         {Case{2, 0.0f, 25.0f / 120.0f, true}, Case{4, 0.0f, 20.0f / 100.0f, false}})
     {
         SCOPED_TRACE(c.geo);
         RibbonEffect r;

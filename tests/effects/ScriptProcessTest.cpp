@@ -34,8 +34,8 @@ TEST(ScriptProcess, VerificationErrorsEndTheRunEvenInsidePcall)
         SCOPED_TRACE(c.script);
         const std::string path = scratch + "/case" + std::to_string(index++) + ".lua";
         WriteBytes(path, c.script);
-        ProcessResult result = RunProcess(BinaryPath("effect-script-probe"), {path},
-                                          {"CORVALIS_NO_MESSAGE_BOX=1"});
+        ProcessResult result =
+            RunProcess(BinaryPath("effect-script-probe"), {path}, {"CORVALIS_NO_MESSAGE_BOX=1"});
         EXPECT_EQ(result.exitCode, c.exitCode);
         EXPECT_EQ(result.err, c.error);
         const bool finished = result.exitCode == 1;

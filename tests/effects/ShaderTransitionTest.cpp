@@ -29,8 +29,8 @@ TEST_F(ShaderTest, BuildErrorsCarryTheDriverLogAndNoEffectReachesTheScript)
     {
         SCOPED_TRACE(testing::Message() << c.vertex << " + " << c.fragment);
         const Int32U effects = EffectFactory::GetCreatedEffectCount();
-        const std::string message = EngineError(std::string("s = f:create('Shader', '") +
-                                                c.vertex + "', '" + c.fragment + "')");
+        const std::string message = EngineError(std::string("s = f:create('Shader', '") + c.vertex +
+                                                "', '" + c.fragment + "')");
         EXPECT_EQ(message.rfind(c.prefix, 0), 0u) << message;
         if (std::string(c.prefix).find("failed") != std::string::npos)
         {
@@ -64,10 +64,9 @@ TEST_F(ShaderTest, EnableAndDisableThroughActionOrSetAndItsHandle)
         const char* call;
         bool inUse;
     } steps[] = {
-        {"s:action('enable')", true},  {"s:action('disable')", false},
-        {"s:set('enable')", true},     {"s:action('Enable')", true},
-        {"s:set('disable')", false},   {"s:action('Enable')", false},
-        {"s:set('ENABLE')", false},    {"s:action()", false},
+        {"s:action('enable')", true}, {"s:action('disable')", false}, {"s:set('enable')", true},
+        {"s:action('Enable')", true}, {"s:set('disable')", false},    {"s:action('Enable')", false},
+        {"s:set('ENABLE')", false},   {"s:action()", false},
     };
     for (const auto& step : steps)
     {
@@ -204,8 +203,11 @@ TEST_F(TransitionTest, WithoutShaderTheQuadShowsTheWholeTargetAndBlendsOnlyWhenA
         bool blendAfter;
     } cases[] = {
         {"t:display(ctx)", false, {255, 0, 0}, {0, 0, 255}, false},
-        {"t:set('shader', s:get('this')) ; t:set('shader') ; t:display(ctx)", false,
-         {255, 0, 0}, {0, 0, 255}, false},
+        {"t:set('shader', s:get('this')) ; t:set('shader') ; t:display(ctx)",
+         false,
+         {255, 0, 0},
+         {0, 0, 255},
+         false},
         // The target's alpha is 0 where it was cleared and 1 where the quad was drawn.
         {"t:display(ctx, 'blend')", false, {0, 255, 0}, {0, 0, 255}, false},
         {"t:display(ctx, 'blend')", true, {0, 255, 0}, {0, 0, 255}, false},

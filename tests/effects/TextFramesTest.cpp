@@ -31,16 +31,16 @@ struct Picture : RgbImage
     }
 };
 
-
 TEST(TextFrames, RenderToolDrawsTheThreeModes)
 {
     const std::string folder = CORVALIS_BINARY_DIR "/text-frames";
     fs::remove_all(folder);
-    const ProcessResult run = RunProcess(
-        BinaryPath("corvalis-render"),
-        {"--data", CORVALIS_BINARY_DIR, "--script", CORVALIS_SOURCE_DIR "/tests/effects/scenes/text_modes.lua",
-         "--size", "800x600", "--fps", "2", "--end", "8", "--frames", folder},
-        {"DISPLAY="});
+    const ProcessResult run =
+        RunProcess(BinaryPath("corvalis-render"),
+                   {"--data", CORVALIS_BINARY_DIR, "--script",
+                    CORVALIS_SOURCE_DIR "/tests/effects/scenes/text_modes.lua", "--size", "800x600",
+                    "--fps", "2", "--end", "8", "--frames", folder},
+                   {"DISPLAY="});
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     const Picture first{ReadRgbPng(folder + "/frame-000000.png")};

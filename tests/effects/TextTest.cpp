@@ -64,8 +64,9 @@ TEST_F(TextTest, WithoutAFontNothingIsDrawnInAnyMode)
         bare = factory:create("Text")
         bare:set("text", "Corvalis")
     )");
-    for (const char* call : {"bare:display(ctx)", "bare:display(ctx, 'plain')",
-                             "bare:display(ctx, 'scroll', 0, 0)", "bare:display(ctx, 'jackpot', 0, 0)"})
+    for (const char* call :
+         {"bare:display(ctx)", "bare:display(ctx, 'plain')", "bare:display(ctx, 'scroll', 0, 0)",
+          "bare:display(ctx, 'jackpot', 0, 0)"})
     {
         SCOPED_TRACE(call);
         EXPECT_EQ(Ink(Frame(kView, call, 3.0)).pixels, 0);
@@ -88,8 +89,9 @@ TEST_F(TextTest, PlainTextIsCentredUntilBegin)
     ASSERT_GT(Ink(centred).pixels, 100);
     const std::vector<Rgb> begun = Frame(kView, "text:set('begin')\n"
                                                 "text:set('position', LuaWrapper.Vector3Df(" +
-                                                    std::to_string(0.3f - shift) + ", -0.2, 0))\n"
-                                                "text:display(ctx)");
+                                                    std::to_string(0.3f - shift) +
+                                                    ", -0.2, 0))\n"
+                                                    "text:display(ctx)");
     EXPECT_LE(Differences(centred, begun), 2);
 
     // From its position on: ink starts where the first glyph's box does.
@@ -97,7 +99,8 @@ TEST_F(TextTest, PlainTextIsCentredUntilBegin)
         text:set("position", LuaWrapper.Vector3Df(0.3, -0.2, 0))
         text:display(ctx, "any other mode")
     )");
-    EXPECT_NEAR(Ink(atPosition).minX, kView.PixelX(0.3f + font->GetMetrics('H').originX * 0.8f), 1.5);
+    EXPECT_NEAR(Ink(atPosition).minX, kView.PixelX(0.3f + font->GetMetrics('H').originX * 0.8f),
+                1.5);
 }
 
 TEST_F(TextTest, ScrollSettlesAtZeroAndDrawsNothingBeyondFour)
@@ -151,7 +154,8 @@ TEST_F(TextTest, JackpotSettledAtZeroAndSpacesKeepTheirCode)
     const double times[] = {0.1, 0.37, 1.3, 2.9};
     int changed = 0;
     for (double seconds : times)
-        changed += Differences(still, Frame(kView, "text:display(ctx, 'jackpot', 0, -10)", seconds)) > 20;
+        changed +=
+            Differences(still, Frame(kView, "text:display(ctx, 'jackpot', 0, -10)", seconds)) > 20;
     EXPECT_GT(changed, 0);
     Run("text:set('text', '     ')");
     for (double seconds : times)
@@ -215,7 +219,8 @@ TEST_F(TextTest, WrongArgumentsAreScriptErrors)
         {"text:display(1)", "DemoContext expected"},
         {"text:set('font', 5)", "Font effect (or its get(\"this\")) expected"},
         {"text:set('font', ctx)", "Font effect (or its get(\"this\")) expected"},
-        {"text:set('font', factory:create('Camera'))", "Font effect (or its get(\"this\")) expected"},
+        {"text:set('font', factory:create('Camera'))",
+         "Font effect (or its get(\"this\")) expected"},
         {"text:set('orientation', LuaWrapper.Vector3Df(1, 2, 3))", "Quaternionf expected"},
         {"text:set('text', {})", "bad argument"},
         {"factory:create('Font', {}, 'DejaVu Sans')", "bad argument"},
@@ -237,7 +242,8 @@ TEST_F(TextTest, WrongArgumentsAreScriptErrors)
     Run("text:set('text', 'H')");
     EXPECT_GT(Ink(Frame(kView, "text:display(ctx)")).pixels, 100);
     // A number where a vector belongs ends the run with the host's verification error.
-    EXPECT_EQ(EngineError("text:set('orientation', 3)"), "Verif lua_isuserdata(m_pState, nIndex) failed.");
+    EXPECT_EQ(EngineError("text:set('orientation', 3)"),
+              "Verif lua_isuserdata(m_pState, nIndex) failed.");
     // Too few arguments or unknown keys change nothing.
     Run("text:set('text') text:set('Text', 'x') text:set() text:set('font')");
     EXPECT_STREQ(EffectAt<Text>("text")->GetText().GetBuffer(), "H");

@@ -86,8 +86,11 @@ TEST_F(TextureLayerTest, SidesThatAreNotPowersOfTwoUseTheRectangleTargetInTexels
     {
         Int32U width, height, target;
     } targets[] = {
-        {256, 128, GL_TEXTURE_2D}, {1, 1, GL_TEXTURE_2D}, {640, 480, GL_TEXTURE_RECTANGLE_ARB},
-        {256, 100, GL_TEXTURE_RECTANGLE_ARB}, {0, 0, GL_TEXTURE_RECTANGLE_ARB},
+        {256, 128, GL_TEXTURE_2D},
+        {1, 1, GL_TEXTURE_2D},
+        {640, 480, GL_TEXTURE_RECTANGLE_ARB},
+        {256, 100, GL_TEXTURE_RECTANGLE_ARB},
+        {0, 0, GL_TEXTURE_RECTANGLE_ARB},
     };
     for (const auto& t : targets)
         EXPECT_EQ(Texture::TargetFor(t.width, t.height), t.target) << t.width << " x " << t.height;
@@ -162,8 +165,8 @@ TEST_F(TextureLayerTest, OddWidthRgbPngFromAnArchiveDisplaysUnskewed)
                 const Rgb want{pngRow[column * 3], pngRow[column * 3 + 1], pngRow[column * 3 + 2]};
                 const Rgb got = At(frame, (2 * column + 1) * kWindowWidth / (2 * picture.width),
                                    (2 * row + 1) * kWindowHeight / (2 * picture.height));
-                EXPECT_TRUE(Near(got, want, 4)) << "texel " << column << ", " << row << ": got "
-                                                << got << ", want " << want;
+                EXPECT_TRUE(Near(got, want, 4))
+                    << "texel " << column << ", " << row << ": got " << got << ", want " << want;
             }
     }
 }
@@ -214,8 +217,8 @@ TEST_F(TextureLayerTest, ColourLayerBlendsItsColourOverTheFrame)
         Clear(background);
         layer.Draw(c.colour);
         const std::vector<Rgb> frame = ReadFrame();
-        EXPECT_EQ(Count(frame, c.expected), int(frame.size())) << "alpha " << c.alpha << ": "
-                                                               << At(frame, 0, 0);
+        EXPECT_EQ(Count(frame, c.expected), int(frame.size()))
+            << "alpha " << c.alpha << ": " << At(frame, 0, 0);
     }
 }
 
@@ -242,8 +245,10 @@ TEST_F(TextureLayerTest, EffectsLeaveTheCommonStateAsTheyFoundIt)
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
 
     const std::function<void()> draws[] = {
-        [&] { squareLayer.Draw(true); }, [&] { squareLayer.Draw(false); },
-        [&] { rectangleLayer.Draw(true); }, [&] { rectangleLayer.Draw(false); },
+        [&] { squareLayer.Draw(true); },
+        [&] { squareLayer.Draw(false); },
+        [&] { rectangleLayer.Draw(true); },
+        [&] { rectangleLayer.Draw(false); },
         [&] { colourLayer.Draw(Vector3Df(1, 1, 1)); },
     };
     int index = 0;
@@ -382,17 +387,21 @@ TEST_F(ScriptedLayerTest, VectorsPlaceScaleAndSizeTheQuad)
          all / 2, 80, 0},
         // 2D: the texture's 400 × 300 pixels on the 800 × 600 reference screen, size unused.
         {"layer:set('position', V(0.5, 0.5, 0)) ; layer:set('scale', V(2, 2, 1)) ; "
-         "layer:set('size', V(0.1, 0.1, 0.1)) ; layer:display(ctx, '2D')", all, 0, 119},
+         "layer:set('size', V(0.1, 0.1, 0.1)) ; layer:display(ctx, '2D')",
+         all, 0, 119},
         {"layer:set('position', V(0.5, 0.5, 0)) ; layer:set('scale', V(2, 1, 1)) ; "
-         "layer:display(ctx, '2D')", all / 2, 2, 60},
+         "layer:display(ctx, '2D')",
+         all / 2, 2, 60},
         {"layer:set('position', V(0.5, 0.5, 0)) ; layer:set('scale', V(2, 1, 1)) ; "
-         "layer:set('rotation', math.pi / 2) ; layer:display(ctx, '2D')", all / 2, 80, 2},
+         "layer:set('rotation', math.pi / 2) ; layer:display(ctx, '2D')",
+         all / 2, 80, 2},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.chunk);
         Clear(kBlack);
-        Run(std::string("V = LuaWrapper.Vector3Df ; layer = EffectFactory():create('Layer', 'green.png') ; ") +
+        Run(std::string(
+                "V = LuaWrapper.Vector3Df ; layer = EffectFactory():create('Layer', 'green.png') ; ") +
             c.chunk);
         const std::vector<Rgb> frame = ReadFrame();
         EXPECT_NEAR(Count(frame, kGreen), c.covered, int(kWindowWidth + kWindowHeight));
@@ -413,9 +422,11 @@ TEST_F(ScriptedLayerTest, ColourLayerFromScriptsBlendsItsColourOrWhite)
     for (const auto& c : cases)
     {
         Clear(Rgb{200, 100, 50});
-        Run(std::string("c = EffectFactory():create('ColorLayer') ; c:set('alpha', 0.5) ; ") + c.display);
+        Run(std::string("c = EffectFactory():create('ColorLayer') ; c:set('alpha', 0.5) ; ") +
+            c.display);
         const std::vector<Rgb> frame = ReadFrame();
-        EXPECT_EQ(Count(frame, c.expected), int(frame.size())) << c.display << ": " << At(frame, 0, 0);
+        EXPECT_EQ(Count(frame, c.expected), int(frame.size()))
+            << c.display << ": " << At(frame, 0, 0);
     }
 }
 

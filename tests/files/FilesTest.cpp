@@ -21,7 +21,10 @@ const std::vector<ZipEntry> g_entries = {
     {"shaders/glow.vert", "void main() {}"},
 };
 
-std::string ScratchFolder() { return MakeTestScratchFolder(CORVALIS_BINARY_DIR "/test-tmp/files"); }
+std::string ScratchFolder()
+{
+    return MakeTestScratchFolder(CORVALIS_BINARY_DIR "/test-tmp/files");
+}
 
 // The same entries as a folder tree and as the archive data/data.wdt.
 std::string WriteStore(const std::string& scratch, bool archive)
@@ -68,14 +71,10 @@ TEST_P(StoreTest, FindFileMatchesTheWholeNameCaseSensitively)
         const char* pattern;
         const char* found; // null: nothing
     } cases[] = {
-        {"foo", nullptr},
-        {"fo", nullptr},
-        {"foo.pn", nullptr},
-        {"foo.png[.]*", "foo.png"},
-        {"f.o[.]png", "foo.png"},
-        {"FOO.png", nullptr},
-        {".*\\.txt", "notes.txt"},
-        {"notes.txt[.]*", "notes.txt"},
+        {"foo", nullptr},          {"fo", nullptr},
+        {"foo.pn", nullptr},       {"foo.png[.]*", "foo.png"},
+        {"f.o[.]png", "foo.png"},  {"FOO.png", nullptr},
+        {".*\\.txt", "notes.txt"}, {"notes.txt[.]*", "notes.txt"},
     };
     for (const auto& c : cases)
     {
@@ -314,7 +313,7 @@ TEST(FolderTest, WriteSeekAndTell)
     EXPECT_EQ(std::string(text, 4), "ello");
     EXPECT_FALSE(file.Seek(-2, g_nSeekEnd));
     EXPECT_EQ(file.Tell(), 3);
-    EXPECT_TRUE(file.Seek(0, 7));             // unknown origin
+    EXPECT_TRUE(file.Seek(0, 7));              // unknown origin
     EXPECT_TRUE(file.Seek(-10, g_nSeekBegin)); // before the start
     file.Close();
     EXPECT_EQ(ReadBytes(tree + "/out.bin"), "hello");
@@ -389,8 +388,9 @@ TEST(DirectoryTest, ExtensionIsTheTextAfterTheLastDot)
         const char* name;
         const char* extension;
     } cases[] = {
-        {"a.png", "png"}, {"noext", ""},           {"a.b.vs", "vs"},
-        {"trailing.", ""}, {"textures/x.PNG", "PNG"}, {"dir.d/file", "d/file"},
+        {"a.png", "png"},          {"noext", ""},
+        {"a.b.vs", "vs"},          {"trailing.", ""},
+        {"textures/x.PNG", "PNG"}, {"dir.d/file", "d/file"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(File(directory, c.name).GetExtension(), c.extension) << c.name;

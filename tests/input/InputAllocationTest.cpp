@@ -11,7 +11,7 @@
 
 namespace
 {
-std::atomic<long> s_nAllocations { 0 };
+std::atomic<long> s_nAllocations{0};
 }
 
 void* operator new(std::size_t size)

@@ -47,7 +47,7 @@ protected:
 
     void PushWindowEvent(Uint8 kind)
     {
-        SDL_Event event {};
+        SDL_Event event{};
         event.type = SDL_WINDOWEVENT;
         event.window.windowID = m_nId;
         event.window.event = kind;
@@ -62,7 +62,7 @@ protected:
 
     void PushKey(SDL_Scancode scancode, bool down, Int32U windowId = 0, Uint8 repeat = 0)
     {
-        SDL_Event event {};
+        SDL_Event event{};
         event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         event.key.windowID = windowId ? windowId : m_nId;
         event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
@@ -74,7 +74,7 @@ protected:
 
     void PushMotion(Sint32 dx, Sint32 dy, Int32U windowId = 0)
     {
-        SDL_Event event {};
+        SDL_Event event{};
         event.type = SDL_MOUSEMOTION;
         event.motion.windowID = windowId ? windowId : m_nId;
         event.motion.xrel = dx;
@@ -84,7 +84,7 @@ protected:
 
     void PushWheel(Sint32 steps, bool flipped = false)
     {
-        SDL_Event event {};
+        SDL_Event event{};
         event.type = SDL_MOUSEWHEEL;
         event.wheel.windowID = m_nId;
         event.wheel.y = steps;
@@ -94,7 +94,7 @@ protected:
 
     void PushButton(Uint8 button, bool down)
     {
-        SDL_Event event {};
+        SDL_Event event{};
         event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         event.button.windowID = m_nId;
         event.button.button = button;

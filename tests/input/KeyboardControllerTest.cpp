@@ -26,39 +26,39 @@ constexpr bool Down = true;
 constexpr bool Up = false;
 
 const KeyStep s_keySteps[] = {
-    { SDL_SCANCODE_ESCAPE, Down, 1, 0x1B, 27, 0 },
-    { SDL_SCANCODE_ESCAPE, Up, 1, 0x1B, 27, 0 },
-    { SDL_SCANCODE_A, Down, 30, 'A', 'a', 0 },
-    { SDL_SCANCODE_A, Up, 30, 'A', 'a', 0 },
+    {SDL_SCANCODE_ESCAPE, Down, 1, 0x1B, 27, 0},
+    {SDL_SCANCODE_ESCAPE, Up, 1, 0x1B, 27, 0},
+    {SDL_SCANCODE_A, Down, 30, 'A', 'a', 0},
+    {SDL_SCANCODE_A, Up, 30, 'A', 'a', 0},
     // Shift alone leaves nothing behind.
-    { SDL_SCANCODE_LSHIFT, Down, 42, 0x10, 0, 1 },
-    { SDL_SCANCODE_LSHIFT, Up, 42, 0x10, 0, 0 },
+    {SDL_SCANCODE_LSHIFT, Down, 42, 0x10, 0, 1},
+    {SDL_SCANCODE_LSHIFT, Up, 42, 0x10, 0, 0},
     // Letters follow shift; other characters stay unshifted.
-    { SDL_SCANCODE_LSHIFT, Down, 42, 0x10, 0, 1 },
-    { SDL_SCANCODE_A, Down, 30, 'A', 'A', 1 },
-    { SDL_SCANCODE_1, Down, 2, '1', '1', 1 },
-    { SDL_SCANCODE_LSHIFT, Up, 42, 0x10, 0, 0 },
-    { SDL_SCANCODE_A, Up, 30, 'A', 'a', 0 },
-    { SDL_SCANCODE_RSHIFT, Down, 54, 0x10, 0, 1 },
-    { SDL_SCANCODE_Z, Down, 44, 'Z', 'Z', 1 },
-    { SDL_SCANCODE_RSHIFT, Up, 54, 0x10, 0, 0 },
-    { SDL_SCANCODE_Z, Up, 44, 'Z', 'z', 0 },
-    { SDL_SCANCODE_UP, Down, 200, 38, 0, 0 },
-    { SDL_SCANCODE_LEFT, Down, 203, 37, 0, 0 },
-    { SDL_SCANCODE_RIGHT, Down, 205, 39, 0, 0 },
-    { SDL_SCANCODE_DOWN, Down, 208, 40, 0, 0 },
-    { SDL_SCANCODE_KP_ENTER, Down, 156, 13, 13, 0 },
-    { SDL_SCANCODE_F1, Down, 59, 0x70, 0, 0 },
-    { SDL_SCANCODE_LCTRL, Down, 29, 0x11, 0, 2 },
-    { SDL_SCANCODE_LALT, Down, 56, 0x12, 0, 6 },
-    { SDL_SCANCODE_LSHIFT, Down, 42, 0x10, 0, 7 },
-    { SDL_SCANCODE_LCTRL, Up, 29, 0x11, 0, 5 },
-    { SDL_SCANCODE_LALT, Up, 56, 0x12, 0, 1 },
-    { SDL_SCANCODE_LSHIFT, Up, 42, 0x10, 0, 0 },
-    { SDL_SCANCODE_RCTRL, Down, 157, 0x11, 0, 2 },
-    { SDL_SCANCODE_RCTRL, Up, 157, 0x11, 0, 0 },
-    { SDL_SCANCODE_RALT, Down, 184, 0x12, 0, 4 },
-    { SDL_SCANCODE_RALT, Up, 184, 0x12, 0, 0 },
+    {SDL_SCANCODE_LSHIFT, Down, 42, 0x10, 0, 1},
+    {SDL_SCANCODE_A, Down, 30, 'A', 'A', 1},
+    {SDL_SCANCODE_1, Down, 2, '1', '1', 1},
+    {SDL_SCANCODE_LSHIFT, Up, 42, 0x10, 0, 0},
+    {SDL_SCANCODE_A, Up, 30, 'A', 'a', 0},
+    {SDL_SCANCODE_RSHIFT, Down, 54, 0x10, 0, 1},
+    {SDL_SCANCODE_Z, Down, 44, 'Z', 'Z', 1},
+    {SDL_SCANCODE_RSHIFT, Up, 54, 0x10, 0, 0},
+    {SDL_SCANCODE_Z, Up, 44, 'Z', 'z', 0},
+    {SDL_SCANCODE_UP, Down, 200, 38, 0, 0},
+    {SDL_SCANCODE_LEFT, Down, 203, 37, 0, 0},
+    {SDL_SCANCODE_RIGHT, Down, 205, 39, 0, 0},
+    {SDL_SCANCODE_DOWN, Down, 208, 40, 0, 0},
+    {SDL_SCANCODE_KP_ENTER, Down, 156, 13, 13, 0},
+    {SDL_SCANCODE_F1, Down, 59, 0x70, 0, 0},
+    {SDL_SCANCODE_LCTRL, Down, 29, 0x11, 0, 2},
+    {SDL_SCANCODE_LALT, Down, 56, 0x12, 0, 6},
+    {SDL_SCANCODE_LSHIFT, Down, 42, 0x10, 0, 7},
+    {SDL_SCANCODE_LCTRL, Up, 29, 0x11, 0, 5},
+    {SDL_SCANCODE_LALT, Up, 56, 0x12, 0, 1},
+    {SDL_SCANCODE_LSHIFT, Up, 42, 0x10, 0, 0},
+    {SDL_SCANCODE_RCTRL, Down, 157, 0x11, 0, 2},
+    {SDL_SCANCODE_RCTRL, Up, 157, 0x11, 0, 0},
+    {SDL_SCANCODE_RALT, Down, 184, 0x12, 0, 4},
+    {SDL_SCANCODE_RALT, Up, 184, 0x12, 0, 0},
 };
 
 struct ReadKey
@@ -81,11 +81,11 @@ Keys Drain(KeyboardController& keyboard)
     Keys keys;
     KeyboardEvent event;
     while (keyboard.ReadEvent(event))
-        keys.push_back({ event.state, event.key });
+        keys.push_back({event.state, event.key});
     return keys;
 }
 
-template<class Action>
+template <class Action>
 void ExpectRunTimeException(const Action& action, const char* message)
 {
     try
@@ -130,11 +130,11 @@ TEST_F(KeyboardControllerTest, IgnoresRepeatsOtherWindowsAndUnknownKeys)
     KeyboardController keyboard(&m_window);
     SetFocus(true);
     PushKey(SDL_SCANCODE_A, Down);
-    PushKey(SDL_SCANCODE_A, Down, 0, 1);           // auto-repeat: the key's state did not change
-    PushKey(SDL_SCANCODE_B, Down, m_nId + 1000);   // another window's key
-    PushKey(SDL_SCANCODE_F24, Down);               // no set-1 code
+    PushKey(SDL_SCANCODE_A, Down, 0, 1);         // auto-repeat: the key's state did not change
+    PushKey(SDL_SCANCODE_B, Down, m_nId + 1000); // another window's key
+    PushKey(SDL_SCANCODE_F24, Down);             // no set-1 code
     PushKey(SDL_SCANCODE_A, Up);
-    EXPECT_EQ(Drain(keyboard), (Keys { { 0, 30 }, { 1, 30 } }));
+    EXPECT_EQ(Drain(keyboard), (Keys{{0, 30}, {1, 30}}));
     Pump();
 }
 
@@ -143,16 +143,16 @@ TEST_F(KeyboardControllerTest, DeliversBufferedKeysInOrderAndLosesWhatOverflows)
     KeyboardController keyboard(&m_window);
     SetFocus(true);
     // 40 records into a 32-record buffer: the first 32 stay, the rest are lost.
-    const SDL_Scancode letters[] = { SDL_SCANCODE_A, SDL_SCANCODE_B, SDL_SCANCODE_C, SDL_SCANCODE_D,
-                                     SDL_SCANCODE_E, SDL_SCANCODE_F, SDL_SCANCODE_G, SDL_SCANCODE_H,
-                                     SDL_SCANCODE_I, SDL_SCANCODE_J };
+    const SDL_Scancode letters[] = {SDL_SCANCODE_A, SDL_SCANCODE_B, SDL_SCANCODE_C, SDL_SCANCODE_D,
+                                    SDL_SCANCODE_E, SDL_SCANCODE_F, SDL_SCANCODE_G, SDL_SCANCODE_H,
+                                    SDL_SCANCODE_I, SDL_SCANCODE_J};
     Keys pushed;
     for (int i = 0; i < 40; ++i)
     {
         const SDL_Scancode scancode = letters[i % 10];
         const bool down = (i / 10) % 2 == 0;
         PushKey(scancode, down);
-        pushed.push_back({ down ? 0u : 1u, TranslateScancode(scancode) });
+        pushed.push_back({down ? 0u : 1u, TranslateScancode(scancode)});
     }
     pushed.resize(KeyboardController::s_nBufferSize);
     EXPECT_EQ(Drain(keyboard), pushed);
@@ -164,7 +164,7 @@ TEST_F(KeyboardControllerTest, DeliversBufferedKeysInOrderAndLosesWhatOverflows)
     ASSERT_TRUE(keyboard.ReadEvent(event));
     EXPECT_EQ(event.key, 1u);
     PushKey(SDL_SCANCODE_SPACE, Down);
-    EXPECT_EQ(Drain(keyboard), (Keys { { 1, 1 }, { 0, 57 } }));
+    EXPECT_EQ(Drain(keyboard), (Keys{{1, 1}, {0, 57}}));
     Pump();
 }
 
@@ -180,7 +180,7 @@ TEST_F(KeyboardControllerTest, LosingFocusUnacquiresUntilTheFocusComesBack)
     SetFocus(true);
     EXPECT_TRUE(keyboard.IsAcquired());
     PushKey(SDL_SCANCODE_LSHIFT, Down);
-    EXPECT_EQ(Drain(keyboard), (Keys { { 0, 42 } }));
+    EXPECT_EQ(Drain(keyboard), (Keys{{0, 42}}));
     EXPECT_EQ(keyboard.GetModifiers(), g_nModifierShift);
 
     // SDL releases the held keys of a window just before it reports the focus loss.
@@ -198,7 +198,7 @@ TEST_F(KeyboardControllerTest, LosingFocusUnacquiresUntilTheFocusComesBack)
     EXPECT_TRUE(keyboard.IsAcquired());
     PushKey(SDL_SCANCODE_E, Down);
     // The release taken before the loss arrives; the key pressed in the background never does.
-    EXPECT_EQ(Drain(keyboard), (Keys { { 1, 42 }, { 0, 18 } }));
+    EXPECT_EQ(Drain(keyboard), (Keys{{1, 42}, {0, 18}}));
     EXPECT_EQ(keyboard.GetModifiers(), 0u);
     Pump();
 }
@@ -216,12 +216,13 @@ TEST_F(KeyboardControllerTest, KeysAfterTheFocusEventInTheSameBatchArrive)
         Keys expected;
     };
     const Case cases[] = {
-        { "focus gained", { SDL_WINDOWEVENT_FOCUS_GAINED }, false, { { 0, 30 }, { 1, 30 } } },
-        { "lost and gained again",
-          { SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED }, false,
-          { { 0, 30 }, { 1, 30 } } },
-        { "key before the focus", { SDL_WINDOWEVENT_FOCUS_GAINED }, true, {} },
-        { "focus lost", { SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST }, false, {} },
+        {"focus gained", {SDL_WINDOWEVENT_FOCUS_GAINED}, false, {{0, 30}, {1, 30}}},
+        {"lost and gained again",
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
+         false,
+         {{0, 30}, {1, 30}}},
+        {"key before the focus", {SDL_WINDOWEVENT_FOCUS_GAINED}, true, {}},
+        {"focus lost", {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST}, false, {}},
     };
     for (const Case& c : cases)
     {

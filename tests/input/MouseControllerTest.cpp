@@ -32,31 +32,26 @@ TEST_F(MouseControllerTest, MapsAxesButtonsAndWheelToTheirOffsets)
 {
     const Int32U other = m_nId + 1000;
     const std::vector<MouseStep> steps = {
-        { "x motion", [this]() { PushMotion(5, 0); }, { { 2, 0, 5, 0, 0, 0 } } },
-        { "y motion", [this]() { PushMotion(0, -3); }, { { 2, 0, 0, -3, 0, 0 } } },
+        {"x motion", [this]() { PushMotion(5, 0); }, {{2, 0, 5, 0, 0, 0}}},
+        {"y motion", [this]() { PushMotion(0, -3); }, {{2, 0, 0, -3, 0, 0}}},
         // One record per axis, x first; each event carries only its own axis.
-        { "diagonal", [this]() { PushMotion(2, 4); },
-          { { 2, 0, 2, 0, 0, 0 }, { 2, 0, 0, 4, 0, 0 } } },
-        { "no motion", [this]() { PushMotion(0, 0); }, {} },
-        { "other window", [this, other]() { PushMotion(7, 7, other); }, {} },
-        { "wheel up", [this]() { PushWheel(1); }, { { 2, 0, 0, 0, 120, 120 } } },
-        { "wheel down", [this]() { PushWheel(-2); }, { { 2, 0, 0, 0, -240, -120 } } },
-        { "flipped wheel", [this]() { PushWheel(1, true); },
-          { { 2, 0, 0, 0, -120, -240 } } },
-        { "left",
-          [this]() {
-              PushButton(SDL_BUTTON_LEFT, true);
-              PushButton(SDL_BUTTON_LEFT, false);
-          },
-          { { 0, 12, 0, 0, 0, -240 }, { 1, 12, 0, 0, 0, -240 } } },
-        { "right", [this]() { PushButton(SDL_BUTTON_RIGHT, true); },
-          { { 0, 13, 0, 0, 0, -240 } } },
-        { "middle", [this]() { PushButton(SDL_BUTTON_MIDDLE, true); },
-          { { 0, 14, 0, 0, 0, -240 } } },
-        { "first extra", [this]() { PushButton(SDL_BUTTON_X1, false); },
-          { { 1, 15, 0, 0, 0, -240 } } },
+        {"diagonal", [this]() { PushMotion(2, 4); }, {{2, 0, 2, 0, 0, 0}, {2, 0, 0, 4, 0, 0}}},
+        {"no motion", [this]() { PushMotion(0, 0); }, {}},
+        {"other window", [this, other]() { PushMotion(7, 7, other); }, {}},
+        {"wheel up", [this]() { PushWheel(1); }, {{2, 0, 0, 0, 120, 120}}},
+        {"wheel down", [this]() { PushWheel(-2); }, {{2, 0, 0, 0, -240, -120}}},
+        {"flipped wheel", [this]() { PushWheel(1, true); }, {{2, 0, 0, 0, -120, -240}}},
+        {"left",
+         [this]() {
+             PushButton(SDL_BUTTON_LEFT, true);
+             PushButton(SDL_BUTTON_LEFT, false);
+         },
+         {{0, 12, 0, 0, 0, -240}, {1, 12, 0, 0, 0, -240}}},
+        {"right", [this]() { PushButton(SDL_BUTTON_RIGHT, true); }, {{0, 13, 0, 0, 0, -240}}},
+        {"middle", [this]() { PushButton(SDL_BUTTON_MIDDLE, true); }, {{0, 14, 0, 0, 0, -240}}},
+        {"first extra", [this]() { PushButton(SDL_BUTTON_X1, false); }, {{1, 15, 0, 0, 0, -240}}},
         // The standard format has four buttons.
-        { "second extra", [this]() { PushButton(SDL_BUTTON_X2, true); }, {} },
+        {"second extra", [this]() { PushButton(SDL_BUTTON_X2, true); }, {}},
     };
 
     MouseController mouse(&m_window);
@@ -128,7 +123,7 @@ TEST(MouseCursor, ShowCursorNestsLikeADisplayCounter)
     {
         bool show;
         Int32 count;
-    } steps[] = { { false, start - 1 }, { false, start - 2 }, { true, start - 1 }, { true, start } };
+    } steps[] = {{false, start - 1}, {false, start - 2}, {true, start - 1}, {true, start}};
     for (const auto& step : steps)
     {
         EXPECT_EQ(MouseController::ShowCursor(step.show), step.count);

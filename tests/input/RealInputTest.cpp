@@ -50,7 +50,7 @@ TEST_F(RealInputTest, EscapeSentToTheWindowArrivesAsScanCodeOne)
     const unsigned long xid = GetX11WindowId(m_nId);
     ASSERT_NE(xid, 0ul);
     const ProcessResult sent =
-        RunProcess("/usr/bin/xdotool", { "key", "--window", std::to_string(xid), "Escape" });
+        RunProcess("/usr/bin/xdotool", {"key", "--window", std::to_string(xid), "Escape"});
     ASSERT_EQ(sent.exitCode, 0) << sent.err;
 
     std::vector<KeyboardEvent> events;
@@ -88,15 +88,17 @@ TEST_F(RealInputTest, AnotherWindowTakingTheFocusUnacquiresTheKeyboard)
 
     // The key goes to the focused window now; ours reads nothing and cannot re-acquire.
     const std::string xid = std::to_string(GetX11WindowId(m_nId));
-    const ProcessResult sent = RunProcess("/usr/bin/xdotool", { "key", "--window", xid, "a" });
+    const ProcessResult sent = RunProcess("/usr/bin/xdotool", {"key", "--window", xid, "a"});
     ASSERT_EQ(sent.exitCode, 0) << sent.err;
     KeyboardEvent event;
-    EXPECT_FALSE(PumpUntil([&] {
-        while (other.PumpMessage())
-        {
-        }
-        return keyboard.ReadEvent(event);
-    }, 500));
+    EXPECT_FALSE(PumpUntil(
+        [&] {
+            while (other.PumpMessage())
+            {
+            }
+            return keyboard.ReadEvent(event);
+        },
+        500));
     EXPECT_FALSE(keyboard.IsAcquired());
 }
 
@@ -110,14 +112,14 @@ TEST_F(RealInputTest, CursorPositionIsInClientPixels)
     const struct
     {
         int x, y;
-    } targets[] = { { 0, 0 }, { 37, 21 }, { 319, 239 }, { 0, 0 } };
+    } targets[] = {{0, 0}, {37, 21}, {319, 239}, {0, 0}};
     for (const auto& target : targets)
     {
         SCOPED_TRACE(std::to_string(target.x) + "," + std::to_string(target.y));
         // Moved as a device would (a warp makes no relative motion, so no record).
         const ProcessResult moved =
-            RunProcess("/usr/bin/xdotool", { "mousemove", "--window", xid,
-                                             std::to_string(target.x), std::to_string(target.y) });
+            RunProcess("/usr/bin/xdotool", {"mousemove", "--window", xid, std::to_string(target.x),
+                                            std::to_string(target.y)});
         ASSERT_EQ(moved.exitCode, 0) << moved.err;
         MouseEvent last;
         ASSERT_TRUE(PumpUntil([&] {
@@ -125,7 +127,8 @@ TEST_F(RealInputTest, CursorPositionIsInClientPixels)
             while (mouse.ReadEvent(event))
                 last = event;
             return last.type == 2 && last.x == target.x && last.y == target.y;
-        })) << "last event at " << last.x << "," << last.y;
+        })) << "last event at "
+            << last.x << "," << last.y;
     }
 
     // Read after the pointer left the window, a record reports where the cursor is now, in
@@ -135,13 +138,13 @@ TEST_F(RealInputTest, CursorPositionIsInClientPixels)
     SDL_GetWindowPosition(native, &left, &top);
     ASSERT_GT(left, 10);
     ASSERT_GT(top, 10);
-    ASSERT_EQ(RunProcess("/usr/bin/xdotool", { "mousemove", "--window", xid, "5", "5" }).exitCode, 0);
+    ASSERT_EQ(RunProcess("/usr/bin/xdotool", {"mousemove", "--window", xid, "5", "5"}).exitCode, 0);
     ASSERT_TRUE(PumpUntil([&] {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
         return SDL_GetMouseFocus() == native && x == 5 && y == 5;
     }));
-    ASSERT_EQ(RunProcess("/usr/bin/xdotool", { "mousemove", "3", "4" }).exitCode, 0);
+    ASSERT_EQ(RunProcess("/usr/bin/xdotool", {"mousemove", "3", "4"}).exitCode, 0);
     ASSERT_TRUE(PumpUntil([&] { return SDL_GetMouseFocus() == nullptr; }));
     MouseEvent event;
     ASSERT_TRUE(mouse.ReadEvent(event));

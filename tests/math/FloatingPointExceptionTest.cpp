@@ -9,7 +9,8 @@
 #include <fenv.h>
 #include <thread>
 
-namespace {
+namespace
+{
 
 #if defined(__x86_64__) || defined(__i386__)
 // Both units hold masks: the x87 control word (bits 0-5) and MXCSR (bits 7-12), in the order
@@ -71,7 +72,8 @@ TEST(FloatingPointExceptions, UnmasksExactlyInvalidDivideByZeroAndOverflow)
 {
     const int three = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
     const int initial[] = {0, FE_UNDERFLOW, FE_INEXACT | FE_UNDERFLOW, FE_DIVBYZERO};
-    for (int already : initial) {
+    for (int already : initial)
+    {
         const Masks m = EnableOnThread(already);
         EXPECT_EQ(m.glibc, three | already) << "initially enabled: " << already;
 #if defined(__x86_64__) || defined(__i386__)

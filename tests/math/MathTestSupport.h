@@ -12,11 +12,15 @@
 template <class E, class F>
 void ExpectThrowExactly(F&& f, const char* message)
 {
-    try {
+    try
+    {
         f();
         ADD_FAILURE() << "expected an exception with \"" << message << "\"";
-    } catch (const Exception& e) {
-        EXPECT_EQ(typeid(e), typeid(E)) << "wrong exception type, message: " << e.GetMessage().GetBuffer();
+    }
+    catch (const Exception& e)
+    {
+        EXPECT_EQ(typeid(e), typeid(E))
+            << "wrong exception type, message: " << e.GetMessage().GetBuffer();
         EXPECT_STREQ(e.GetMessage().GetBuffer(), message);
     }
 }
@@ -29,6 +33,7 @@ template <class V>
     const float* pb = reinterpret_cast<const float*>(&b);
     for (unsigned i = 0; i < sizeof(V) / sizeof(float); ++i)
         if (!(std::fabs(pa[i] - pb[i]) <= tolerance))
-            return ::testing::AssertionFailure() << "component " << i << ": " << pa[i] << " vs " << pb[i];
+            return ::testing::AssertionFailure()
+                   << "component " << i << ": " << pa[i] << " vs " << pb[i];
     return ::testing::AssertionSuccess();
 }

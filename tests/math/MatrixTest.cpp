@@ -8,7 +8,8 @@
 
 static_assert(sizeof(Matrix4x4f) == 16 * sizeof(float) && std::is_trivially_copyable_v<Matrix4x4f>);
 
-namespace {
+namespace
+{
 
 Matrix4x4f OneToSixteen()
 {
@@ -96,10 +97,11 @@ TEST(Matrix, ProductsApplyTheRightOperandFirst)
     const Matrix4x4f a = Skewed(), b = Matrix4x4f::ROT_Y(0.7f);
     const Vector4Df v(0.3f, -1, 2, 1);
     EXPECT_TRUE(Near((a * b) * v, a * (b * v)));
-    EXPECT_TRUE(Near(a * v, Vector4Df(2 * 0.3f - 0.5f - 2 + 3, -1 + 8 - 2, 0.3f + 3 + 4 + 0.5f, 1)));
+    EXPECT_TRUE(
+        Near(a * v, Vector4Df(2 * 0.3f - 0.5f - 2 + 3, -1 + 8 - 2, 0.3f + 3 + 4 + 0.5f, 1)));
     const Matrix4x4f m = OneToSixteen();
     const Matrix4x4f sq = m * m;
-    EXPECT_EQ(sq(0, 0), 90.0f); // row (1,2,3,4) . column (1,5,9,13)
+    EXPECT_EQ(sq(0, 0), 90.0f);  // row (1,2,3,4) . column (1,5,9,13)
     EXPECT_EQ(sq(1, 2), 254.0f); // (5,6,7,8) . (3,7,11,15)
     EXPECT_TRUE((m + m) == m * 2.0f);
     EXPECT_TRUE((m - m) == Matrix4x4f());
@@ -129,11 +131,13 @@ TEST(Matrix, NormalizeColumns)
     expected(3, 3) = 2;
     EXPECT_TRUE(two == expected);
 
-    for (IntU c = 0; c < 3; ++c) {
+    for (IntU c = 0; c < 3; ++c)
+    {
         Matrix4x4f m = OneToSixteen();
         m.SetColumn(c, Vector4Df());
         const Matrix4x4f before = m;
-        ExpectThrowExactly<DivideByZeroException>([&] { m.Normalize(); }, "Vector4D - normalization of a null vector");
+        ExpectThrowExactly<DivideByZeroException>([&] { m.Normalize(); },
+                                                  "Vector4D - normalization of a null vector");
         EXPECT_TRUE(m == before) << "column " << c;
     }
 }
@@ -175,18 +179,25 @@ TEST(Matrix, InvertRefusesANearlySingularMatrixAndKeepsIt)
 TEST(Matrix, GetEulerInvertsFromEuler)
 {
     EXPECT_TRUE(Near(Matrix4x4f().MakeIdentity().GetEuler(), Vector3Df(0, 0, 0)));
-    const Vector3Df plain[] = {{0.1f, 0.2f, 0.3f}, {-0.5f, 0.9f, 1.2f}, {1.0f, -1.2f, -2.0f}, {0, 0.4f, 0}};
+    const Vector3Df plain[] = {
+        {0.1f, 0.2f, 0.3f}, {-0.5f, 0.9f, 1.2f}, {1.0f, -1.2f, -2.0f}, {0, 0.4f, 0}};
     for (const Vector3Df& e : plain)
-        EXPECT_TRUE(Near(Matrix4x4f().FromEuler(e).GetEuler(), e, 2e-5f)) << e.x << ' ' << e.y << ' ' << e.z;
+        EXPECT_TRUE(Near(Matrix4x4f().FromEuler(e).GetEuler(), e, 2e-5f))
+            << e.x << ' ' << e.y << ' ' << e.z;
 
     // Other branches: M(0,0) and M(2,2) both negative (another angle triple), and gimbal lock,
     // where only the rotation can be compared.
-    const Vector3Df other[] = {{2.5f, 0.3f, 2.8f}, {3.0f, -0.2f, -3.0f}, {0.3f, g_fHalfPi, 0.5f},
-                               {0.3f, -g_fHalfPi, 0.5f}, {-1.0f, g_fHalfPi, 0}};
-    for (const Vector3Df& e : other) {
+    const Vector3Df other[] = {{2.5f, 0.3f, 2.8f},
+                               {3.0f, -0.2f, -3.0f},
+                               {0.3f, g_fHalfPi, 0.5f},
+                               {0.3f, -g_fHalfPi, 0.5f},
+                               {-1.0f, g_fHalfPi, 0}};
+    for (const Vector3Df& e : other)
+    {
         const Matrix4x4f m = Matrix4x4f().FromEuler(e);
         const Vector3Df back = m.GetEuler();
-        EXPECT_TRUE(Near(Matrix4x4f().FromEuler(back), m, 5e-4f)) << e.x << ' ' << e.y << ' ' << e.z;
+        EXPECT_TRUE(Near(Matrix4x4f().FromEuler(back), m, 5e-4f))
+            << e.x << ' ' << e.y << ' ' << e.z;
     }
 }
 

@@ -5,17 +5,23 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
-Quaternionf AboutZ(float angle) { return Quaternionf(Vector3Df(0, 0, 1), angle); }
+Quaternionf AboutZ(float angle)
+{
+    return Quaternionf(Vector3Df(0, 0, 1), angle);
+}
 
 // q and -q are the same rotation.
-::testing::AssertionResult SameRotation(const Quaternionf& a, const Quaternionf& b, float tol = 1e-5f)
+::testing::AssertionResult SameRotation(const Quaternionf& a, const Quaternionf& b,
+                                        float tol = 1e-5f)
 {
     if (Near(a, b, tol) || Near(a, Quaternionf(-b.x, -b.y, -b.z, -b.w), tol))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << ") vs ("
-                                         << b.x << ", " << b.y << ", " << b.z << ", " << b.w << ")";
+    return ::testing::AssertionFailure()
+           << "(" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << ") vs (" << b.x << ", "
+           << b.y << ", " << b.z << ", " << b.w << ")";
 }
 
 Vector3Df Unit(Vector3Df v)
@@ -74,8 +80,9 @@ TEST(Quaternion, ProductsComposeRotations)
 
     // The three-angle form is qx(a) * qy(b) * qz(c).
     const Quaternionf e(0.2f, -0.4f, 1.1f);
-    EXPECT_TRUE(Near(e, Quaternionf(Vector3Df(1, 0, 0), 0.2f) * Quaternionf(Vector3Df(0, 1, 0), -0.4f) *
-                            Quaternionf(Vector3Df(0, 0, 1), 1.1f)));
+    EXPECT_TRUE(
+        Near(e, Quaternionf(Vector3Df(1, 0, 0), 0.2f) * Quaternionf(Vector3Df(0, 1, 0), -0.4f) *
+                    Quaternionf(Vector3Df(0, 0, 1), 1.1f)));
 
     Quaternionf c(1, 2, 3, 4);
     c.Invert();
@@ -95,10 +102,12 @@ TEST(Quaternion, ProductsComposeRotations)
 
 TEST(Quaternion, FromTwoVectors)
 {
-    EXPECT_TRUE(SameRotation(Quaternionf(Vector3Df(1, 0, 0), Vector3Df(0, 1, 0)), AboutZ(g_fHalfPi)));
+    EXPECT_TRUE(
+        SameRotation(Quaternionf(Vector3Df(1, 0, 0), Vector3Df(0, 1, 0)), AboutZ(g_fHalfPi)));
     EXPECT_TRUE(Near(Quaternionf(Vector3Df(0, 0, 0), Vector3Df(1, 2, 3)), Quaternionf(), 0));
     EXPECT_TRUE(Near(Quaternionf(Vector3Df(1, 2, 3), Vector3Df(0, 0, 0)), Quaternionf(), 0));
-    EXPECT_TRUE(SameRotation(Quaternionf(Vector3Df(0, 2, 0), Vector3Df(0, 5, 0)), Quaternionf(), 1e-6f));
+    EXPECT_TRUE(
+        SameRotation(Quaternionf(Vector3Df(0, 2, 0), Vector3Df(0, 5, 0)), Quaternionf(), 1e-6f));
 
     // Opposite vectors need an axis perpendicular to from; tiny perpendicular vectors must not be
     // mistaken for parallel ones.
@@ -106,18 +115,29 @@ TEST(Quaternion, FromTwoVectors)
     {
         Vector3Df from, to;
     } cases[] = {
-        {{0, 0, 1}, {0, 0, -1}}, {{1, 0, 0}, {-2, 0, 0}},   {{0, 1, 0}, {0, -1, 0}},
-        {{0, 0, -3}, {0, 0, 1}}, {{1, 1, 1}, {-1, -1, -1}}, {{0.01f, 0, 0}, {0, 0.01f, 0}},
-        {{1, 2, 3}, {-2, 0.5f, 1}}, {{3, -1, 0.5f}, {-6, 2, -1}}, {{3, -1, 0.5f}, {-3, 1.5f, -0.5f}}, {{5, 5, 0}, {0.2f, 0.3f, -0.1f}},
+        {{0, 0, 1}, {0, 0, -1}},
+        {{1, 0, 0}, {-2, 0, 0}},
+        {{0, 1, 0}, {0, -1, 0}},
+        {{0, 0, -3}, {0, 0, 1}},
+        {{1, 1, 1}, {-1, -1, -1}},
+        {{0.01f, 0, 0}, {0, 0.01f, 0}},
+        {{1, 2, 3}, {-2, 0.5f, 1}},
+        {{3, -1, 0.5f}, {-6, 2, -1}},
+        {{3, -1, 0.5f}, {-3, 1.5f, -0.5f}},
+        {{5, 5, 0}, {0.2f, 0.3f, -0.1f}},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         const Quaternionf q(c.from, c.to);
         EXPECT_NEAR(Quaternionf::Dot(q, q), 1.0f, 1e-5f);
         EXPECT_TRUE(Near(q.Rotate(Unit(c.from)), Unit(c.to), 2e-5f))
-            << c.from.x << ',' << c.from.y << ',' << c.from.z << " -> " << c.to.x << ',' << c.to.y << ',' << c.to.z;
+            << c.from.x << ',' << c.from.y << ',' << c.from.z << " -> " << c.to.x << ',' << c.to.y
+            << ',' << c.to.z;
     }
     // (0,1,0) to (0,-1,0) turns about Z, which keeps Z: LookAt relies on that.
-    EXPECT_TRUE(Near(Quaternionf(Vector3Df(0, 1, 0), Vector3Df(0, -1, 0)).Rotate(Vector3Df(0, 0, 1)), Vector3Df(0, 0, 1)));
+    EXPECT_TRUE(
+        Near(Quaternionf(Vector3Df(0, 1, 0), Vector3Df(0, -1, 0)).Rotate(Vector3Df(0, 0, 1)),
+             Vector3Df(0, 0, 1)));
 }
 
 TEST(Quaternion, Slerp)
@@ -154,7 +174,8 @@ TEST(Quaternion, LogExpAndSquad)
     EXPECT_TRUE(Near(Quaternionf::LnDif(a, b), Quaternionf(0, 0, 0.2f, 0)));
     EXPECT_TRUE(Near(Quaternionf::SquadTangent(a, a, a), a));
     // Evenly spaced keys about one axis: the tangent is the key itself.
-    EXPECT_TRUE(Near(Quaternionf::SquadTangent(AboutZ(0), AboutZ(0.3f), AboutZ(0.6f)), AboutZ(0.3f)));
+    EXPECT_TRUE(
+        Near(Quaternionf::SquadTangent(AboutZ(0), AboutZ(0.3f), AboutZ(0.6f)), AboutZ(0.3f)));
 
     const Quaternionf tA = Quaternionf::SquadTangent(AboutZ(-0.2f), a, b);
     const Quaternionf tB = Quaternionf::SquadTangent(a, b, AboutZ(1.0f));

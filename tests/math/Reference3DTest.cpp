@@ -3,9 +3,13 @@
 
 #include "MathTestSupport.h"
 
-namespace {
+namespace
+{
 
-Quaternionf AboutZ(float angle) { return Quaternionf(Vector3Df(0, 0, 1), angle); }
+Quaternionf AboutZ(float angle)
+{
+    return Quaternionf(Vector3Df(0, 0, 1), angle);
+}
 
 // A three-level chain with translations and rotations about different axes.
 struct Chain : ::testing::Test
@@ -24,7 +28,8 @@ struct Chain : ::testing::Test
     // The leaf's world transform composed by hand.
     Vector3Df LeafToWorld(const Vector3Df& p) const
     {
-        return root.LocalInverseCoordinatesOf(middle.LocalInverseCoordinatesOf(leaf.LocalInverseCoordinatesOf(p)));
+        return root.LocalInverseCoordinatesOf(
+            middle.LocalInverseCoordinatesOf(leaf.LocalInverseCoordinatesOf(p)));
     }
 };
 
@@ -82,7 +87,8 @@ TEST(Reference3D, ConstructorsAndSetters)
 
 TEST_F(Chain, WorldConversionsWalkTheWholeChain)
 {
-    for (const Vector3Df& p : kPoints) {
+    for (const Vector3Df& p : kPoints)
+    {
         const Vector3Df world = LeafToWorld(p);
         EXPECT_TRUE(Near(leaf.InverseCoordinatesOf(p), world));
         EXPECT_TRUE(Near(leaf.CoordinatesOf(world), p, 2e-5f));
@@ -93,12 +99,14 @@ TEST_F(Chain, WorldConversionsWalkTheWholeChain)
     EXPECT_TRUE(Near(leaf.Position(), LeafToWorld(Vector3Df())));
     const Quaternionf o = leaf.Orientation();
     EXPECT_TRUE(Near(o, root.Rotation() * middle.Rotation() * leaf.Rotation()));
-    EXPECT_TRUE(Near(o.Rotate(Vector3Df(1, 2, 3)), leaf.InverseTransformOf(Vector3Df(1, 2, 3)), 2e-5f));
+    EXPECT_TRUE(
+        Near(o.Rotate(Vector3Df(1, 2, 3)), leaf.InverseTransformOf(Vector3Df(1, 2, 3)), 2e-5f));
 }
 
 TEST_F(Chain, InAndFromOtherFrames)
 {
-    for (const Vector3Df& p : kPoints) {
+    for (const Vector3Df& p : kPoints)
+    {
         const Vector3Df world = leaf.InverseCoordinatesOf(p);
         EXPECT_TRUE(Near(leaf.CoordinatesOfIn(p, &middle), leaf.LocalInverseCoordinatesOf(p)));
         EXPECT_TRUE(Near(leaf.CoordinatesOfIn(p, &root), root.CoordinatesOf(world), 2e-5f));
@@ -107,17 +115,23 @@ TEST_F(Chain, InAndFromOtherFrames)
         EXPECT_TRUE(Near(leaf.CoordinatesOfIn(p, &other), other.CoordinatesOf(world), 2e-5f));
 
         EXPECT_TRUE(Near(leaf.CoordinatesOfFrom(p, &leaf), p, 0));
-        EXPECT_TRUE(Near(leaf.CoordinatesOfFrom(p, &other), leaf.CoordinatesOf(other.InverseCoordinatesOf(p)), 2e-5f));
+        EXPECT_TRUE(Near(leaf.CoordinatesOfFrom(p, &other),
+                         leaf.CoordinatesOf(other.InverseCoordinatesOf(p)), 2e-5f));
         EXPECT_TRUE(Near(leaf.CoordinatesOfFrom(p, &middle), leaf.LocalCoordinatesOf(p), 2e-5f));
         EXPECT_TRUE(Near(leaf.CoordinatesOfFrom(p, nullptr), leaf.CoordinatesOf(p), 2e-5f));
         // A frame's point expressed back in the frame it came from.
-        EXPECT_TRUE(Near(other.CoordinatesOfFrom(leaf.CoordinatesOfIn(p, &other), &other), leaf.CoordinatesOfIn(p, &other), 0));
-        EXPECT_TRUE(Near(leaf.CoordinatesOfFrom(leaf.CoordinatesOfIn(p, &other), &other), p, 3e-5f));
+        EXPECT_TRUE(Near(other.CoordinatesOfFrom(leaf.CoordinatesOfIn(p, &other), &other),
+                         leaf.CoordinatesOfIn(p, &other), 0));
+        EXPECT_TRUE(
+            Near(leaf.CoordinatesOfFrom(leaf.CoordinatesOfIn(p, &other), &other), p, 3e-5f));
 
-        EXPECT_TRUE(Near(leaf.TransformOfIn(p, &root), root.TransformOf(leaf.InverseTransformOf(p)), 2e-5f));
+        EXPECT_TRUE(Near(leaf.TransformOfIn(p, &root), root.TransformOf(leaf.InverseTransformOf(p)),
+                         2e-5f));
         EXPECT_TRUE(Near(leaf.TransformOfIn(p, nullptr), leaf.InverseTransformOf(p)));
-        EXPECT_TRUE(Near(leaf.TransformOfIn(p, &other), other.TransformOf(leaf.InverseTransformOf(p)), 2e-5f));
-        EXPECT_TRUE(Near(leaf.TransformOfFrom(p, &other), leaf.TransformOf(other.InverseTransformOf(p)), 2e-5f));
+        EXPECT_TRUE(Near(leaf.TransformOfIn(p, &other),
+                         other.TransformOf(leaf.InverseTransformOf(p)), 2e-5f));
+        EXPECT_TRUE(Near(leaf.TransformOfFrom(p, &other),
+                         leaf.TransformOf(other.InverseTransformOf(p)), 2e-5f));
         EXPECT_TRUE(Near(leaf.TransformOfFrom(p, &leaf), p, 0));
         EXPECT_TRUE(Near(leaf.TransformOfFrom(p, nullptr), leaf.TransformOf(p), 2e-5f));
     }
@@ -220,7 +234,8 @@ TEST(Reference3D, LookAtPointsZAlongTheDirection)
     EXPECT_TRUE(Near(y, expectedY, 2e-5f));
     const Quaternionf once = h.Rotation();
     h.LookAt(dir, up);
-    EXPECT_TRUE(Near(h.Rotation(), once, 2e-5f) || Near(h.Rotation(), Quaternionf(-once.x, -once.y, -once.z, -once.w), 2e-5f));
+    EXPECT_TRUE(Near(h.Rotation(), once, 2e-5f) ||
+                Near(h.Rotation(), Quaternionf(-once.x, -once.y, -once.z, -once.w), 2e-5f));
 
     // The constructor does the same as LookAt on a fresh frame.
     const Reference3Df built(Vector3Df(1, 2, 3), dir, up);
@@ -255,7 +270,8 @@ TEST_F(Chain, Inverses)
 
     const Reference3Df inv = leaf.Inverse();
     for (const Vector3Df& p : kPoints)
-        EXPECT_TRUE(Near(inv.LocalInverseCoordinatesOf(leaf.LocalInverseCoordinatesOf(p)), p, 2e-5f));
+        EXPECT_TRUE(
+            Near(inv.LocalInverseCoordinatesOf(leaf.LocalInverseCoordinatesOf(p)), p, 2e-5f));
 
     // Without a parent WorldInverse is Inverse.
     const Reference3Df wi = other.WorldInverse();

@@ -92,17 +92,23 @@ TEST(MathScalar, Table)
 
 TEST(MathScalar, ErrorsCarryTheirMessages)
 {
-    ExpectThrowExactly<InvalidArgumentException>([] { Sqrtf(-1); }, "negative square root : x = -1.000000");
+    ExpectThrowExactly<InvalidArgumentException>([] { Sqrtf(-1); },
+                                                 "negative square root : x = -1.000000");
     ExpectThrowExactly<InvalidArgumentException>(
-        [] { Clampf(2, 1, 0); }, "invalid clamp range : min (1.000000) is greater than max (0.000000)");
+        [] { Clampf(2, 1, 0); },
+        "invalid clamp range : min (1.000000) is greater than max (0.000000)");
     ExpectThrowExactly<InvalidArgumentException>(
-        [] { LerpStepf(0.5f, 1, 0); }, "LerpStep : edge0 (1.000000) must be lower than edge1 (0.000000)");
+        [] { LerpStepf(0.5f, 1, 0); },
+        "LerpStep : edge0 (1.000000) must be lower than edge1 (0.000000)");
     ExpectThrowExactly<DivideByZeroException>(
-        [] { LerpStepf(0.5f, 1, 1.0000001f); }, "LerpStep : edge0 (1.000000) edge1 (1.000000) must not be equal !");
+        [] { LerpStepf(0.5f, 1, 1.0000001f); },
+        "LerpStep : edge0 (1.000000) edge1 (1.000000) must not be equal !");
     ExpectThrowExactly<InvalidArgumentException>(
-        [] { SmoothStepf(0.5f, 2, 1); }, "SmoothStep : edge0 (2.000000) must be lower than edge1 (1.000000)");
+        [] { SmoothStepf(0.5f, 2, 1); },
+        "SmoothStep : edge0 (2.000000) must be lower than edge1 (1.000000)");
     ExpectThrowExactly<DivideByZeroException>(
-        [] { SmoothStepf(0.5f, 3, 3); }, "SmoothStep : edge0 (3.000000) edge1 (3.000000) must not be equal !");
+        [] { SmoothStepf(0.5f, 3, 3); },
+        "SmoothStep : edge0 (3.000000) edge1 (3.000000) must not be equal !");
 }
 
 TEST(MathScalar, PowersOfTwo)
@@ -123,7 +129,8 @@ TEST(MathScalar, PowersOfTwo)
         {0x80000001u, 0, 0x80000000u, false}, // above 2^31 the ceiling wraps to 0
         {0xFFFFFFFFu, 0, 0x80000000u, false},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         EXPECT_EQ(CeilPowerOfTwo(c.n), c.ceil) << c.n;
         EXPECT_EQ(FloorPowerOfTwo(c.n), c.floor) << c.n;
         EXPECT_EQ(IsPowerOfTwo(c.n), c.isPower) << c.n;

@@ -42,7 +42,8 @@ TEST(Vector, Products)
     EXPECT_TRUE(Near(Cross(Vector3Df(1, 2, 3), Vector3Df(4, 5, 6)), Vector3Df(-3, 6, -3)));
     EXPECT_TRUE(Near(2 * Vector4Df(1, 2, 3, 4), Vector4Df(2, 4, 6, 8)));
     EXPECT_TRUE(Near(Vector4Df(1, 2, 3, 4) * 2, Vector4Df(2, 4, 6, 8)));
-    EXPECT_TRUE(Near(Vector3Df(1, 2, 3) + Vector3Df(1, 1, 1) - Vector3Df(0, 3, 0), Vector3Df(2, 0, 4)));
+    EXPECT_TRUE(
+        Near(Vector3Df(1, 2, 3) + Vector3Df(1, 1, 1) - Vector3Df(0, 3, 0), Vector3Df(2, 0, 4)));
     EXPECT_TRUE(Near(-Vector2Df(1, -2), Vector2Df(-1, 2)));
     EXPECT_TRUE(Near(Vector4Df(2, 4, 6, 8) / 2, Vector4Df(1, 2, 3, 4)));
     EXPECT_EQ(Vector4Df(1, 2, 3, 4).SquaredNorm(), 30.0f);
@@ -66,24 +67,29 @@ TEST(Vector, NormalizeReturnsThePreviousNorm)
 TEST(Vector, NullDivisorsAndNorms)
 {
     Vector3Df v3(1, 2, 3);
-    ExpectThrowExactly<DivideByZeroException>([&] { (void)(v3 / 0.0000001f); }, "Vector3D - division by 0");
+    ExpectThrowExactly<DivideByZeroException>([&] { (void)(v3 / 0.0000001f); },
+                                              "Vector3D - division by 0");
     ExpectThrowExactly<DivideByZeroException>([&] { v3 /= 0.0f; }, "Vector3D - division by 0");
     EXPECT_TRUE(Near(v3, Vector3Df(1, 2, 3), 0));
     Vector3Df z3;
-    ExpectThrowExactly<DivideByZeroException>([&] { z3.Normalize(); }, "Vector3D - normalization of a null vector");
+    ExpectThrowExactly<DivideByZeroException>([&] { z3.Normalize(); },
+                                              "Vector3D - normalization of a null vector");
 
     Vector4Df v4(1, 2, 3, 4);
-    ExpectThrowExactly<DivideByZeroException>([&] { (void)(v4 / -0.0000005f); }, "Vector4D - division by 0");
+    ExpectThrowExactly<DivideByZeroException>([&] { (void)(v4 / -0.0000005f); },
+                                              "Vector4D - division by 0");
     ExpectThrowExactly<DivideByZeroException>([&] { v4 /= 0.0f; }, "Vector4D - division by 0");
     EXPECT_TRUE(Near(v4, Vector4Df(1, 2, 3, 4), 0));
     Vector4Df z4(0.0000001f);
-    ExpectThrowExactly<DivideByZeroException>([&] { z4.Normalize(); }, "Vector4D - normalization of a null vector");
+    ExpectThrowExactly<DivideByZeroException>([&] { z4.Normalize(); },
+                                              "Vector4D - normalization of a null vector");
 
     Vector2Df v2(1, 2);
     ExpectThrowExactly<RunTimeException>([&] { v2 /= 0.0f; }, "Vector2D - null scalar");
     EXPECT_TRUE(Near(v2, Vector2Df(1, 2), 0));
     Vector2Df z2;
-    ExpectThrowExactly<RunTimeException>([&] { z2.Normalize(); }, "Vector2D - Norm of vector is null");
+    ExpectThrowExactly<RunTimeException>([&] { z2.Normalize(); },
+                                         "Vector2D - Norm of vector is null");
     // Vector2D's / is unchecked.
     const Vector2Df inf = Vector2Df(1, 2) / 0.0f;
     EXPECT_TRUE(std::isinf(inf.x) && std::isinf(inf.y));
@@ -94,7 +100,8 @@ TEST(Vector, IntAndDoubleInstances)
     EXPECT_TRUE(Vector3Di(1, 2, 3) == Vector3Di(1, 2, 3));
     EXPECT_FALSE(Vector3Di(1, 2, 3) == Vector3Di(1, 2, 4));
     EXPECT_EQ(Vector4Di(1, 2, 3, 4) * Vector4Di(1, 1, 1, 1), 10);
-    ExpectThrowExactly<DivideByZeroException>([] { (void)(Vector3Di(1, 2, 3) / 0); }, "Vector3D - division by 0");
+    ExpectThrowExactly<DivideByZeroException>([] { (void)(Vector3Di(1, 2, 3) / 0); },
+                                              "Vector3D - division by 0");
     Vector3Dd d(0, 3e-8, 4e-8);
     EXPECT_NEAR(d.Norm(), 5e-8, 1e-20); // computed in double
     EXPECT_TRUE(Vector2Dd(1, 1) + Vector2Dd(1, 1) == Vector2Dd(2, 2));

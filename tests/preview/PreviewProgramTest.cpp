@@ -70,7 +70,10 @@ public:
     }
 
     // The log line starting with prefix, or "" when none came in time.
-    std::string Line(const std::string& prefix) { return m_process.WaitForLineStarting(prefix, kWait); }
+    std::string Line(const std::string& prefix)
+    {
+        return m_process.WaitForLineStarting(prefix, kWait);
+    }
 
     // Sends key presses to the window (xdotool names: Right, shift+Right, space, F12, ...).
     void Key(const std::string& keys)
@@ -78,11 +81,11 @@ public:
         if (m_window.empty())
         {
             // Its own window: tests run side by side on one X server.
-            const ProcessResult found = RunProcess(
-                "/usr/bin/timeout", {"60", "xdotool", "search", "--sync", "--onlyvisible", "--pid",
-                                     std::to_string(m_process.GetPid()), "--name",
-                                     "^corvalis-preview$"},
-                {"DISPLAY=" + m_server.GetDisplay()});
+            const ProcessResult found =
+                RunProcess("/usr/bin/timeout",
+                           {"60", "xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                            std::to_string(m_process.GetPid()), "--name", "^corvalis-preview$"},
+                           {"DISPLAY=" + m_server.GetDisplay()});
             std::istringstream(found.out) >> m_window;
         }
         ASSERT_FALSE(m_window.empty()) << "no preview window";
@@ -159,8 +162,8 @@ TEST(PreviewProgram, KeysStepOnTheBeatAndBarAndPauseHoldsTheFrame)
 {
     const std::string scratch = Scratch("keys");
     Write(scratch + "/scene.lua", kCountingScene);
-    Preview preview({"--script", scratch + "/scene.lua", "--size", "160x120", "--no-music",
-                     "--start", "10"});
+    Preview preview(
+        {"--script", scratch + "/scene.lua", "--size", "160x120", "--no-music", "--start", "10"});
     const std::string start = preview.Line("seek start ");
     ASSERT_NE(start, "") << AllLines(preview);
     EXPECT_EQ(SamplesOf(start), 441000);
@@ -462,7 +465,8 @@ TEST(PreviewProgram, MusicAfterASeekStartsAtThePicturesTime)
     EXPECT_EQ(preview.Quit(), 0) << AllLines(preview);
 
     std::vector<int16_t> out(fs::file_size(sound) / 2);
-    std::ifstream(sound, std::ios::binary).read(reinterpret_cast<char*>(out.data()), out.size() * 2);
+    std::ifstream(sound, std::ios::binary)
+        .read(reinterpret_cast<char*>(out.data()), out.size() * 2);
 
     // The soundtrack decoded as the engine decodes it.
     mpg123_init();
@@ -470,7 +474,8 @@ TEST(PreviewProgram, MusicAfterASeekStartsAtThePicturesTime)
     mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_FORCE_STEREO, 0);
     mpg123_format_none(decoder);
     mpg123_format(decoder, 44100, MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    const std::string mp3 = std::string(CORVALIS_BINARY_DIR) + "/data/tarnok-corvalis_art_party.mp3";
+    const std::string mp3 =
+        std::string(CORVALIS_BINARY_DIR) + "/data/tarnok-corvalis_art_party.mp3";
     ASSERT_EQ(mpg123_open(decoder, mp3.c_str()), MPG123_OK);
     const long long from = target - 44100;
     mpg123_seek(decoder, off_t(from), SEEK_SET);
@@ -479,8 +484,9 @@ TEST(PreviewProgram, MusicAfterASeekStartsAtThePicturesTime)
     for (int tries = 0; tries < 1000 && done < reference.size() * 2; ++tries)
     {
         size_t got = 0;
-        const int result = mpg123_read(decoder, reinterpret_cast<unsigned char*>(reference.data()) + done,
-                                       reference.size() * 2 - done, &got);
+        const int result =
+            mpg123_read(decoder, reinterpret_cast<unsigned char*>(reference.data()) + done,
+                        reference.size() * 2 - done, &got);
         done += got;
         if (result != MPG123_OK && result != MPG123_NEW_FORMAT)
             break;

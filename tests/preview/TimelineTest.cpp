@@ -43,13 +43,10 @@ TEST(PreviewTimeline, StepsGoFromLineToLine)
     } cases[] = {
         {Line(10), 1, Line(11)},        // on a line: the next one
         {Line(10) + 5000, 1, Line(11)}, // between lines: the next one
-        {Line(10) + 5000, -1, Line(10)},
-        {Line(10), -1, Line(9)},
-        {Line(10), 4, Line(12)},        // a bar: to the next bar line (beat 12)
-        {Line(12), 4, Line(16)},
-        {Line(13), -4, Line(12)},
-        {Line(12), -4, Line(8)},
-        {0, -1, 0},                     // clamped to the show
+        {Line(10) + 5000, -1, Line(10)}, {Line(10), -1, Line(9)},
+        {Line(10), 4, Line(12)}, // a bar: to the next bar line (beat 12)
+        {Line(12), 4, Line(16)},         {Line(13), -4, Line(12)},
+        {Line(12), -4, Line(8)},         {0, -1, 0}, // clamped to the show
         {kStop - 10, 4, kStop - 1},
     };
     for (const Case& c : cases)
@@ -103,7 +100,7 @@ TEST(PreviewTimeline, ReadsTheScriptsTempoTable)
     } cases[] = {
         {"Tempo = {rate = 44100, beat = 22050, origin = 100, middleFirstBeat = 8}", true, 22050},
         {"Tempo = {rate = 22050, beat = 11025}", true, 22050}, // scaled to 44.1 kHz
-        {"Tempo = {rate = 44100}", false, 44100},            // no beat
+        {"Tempo = {rate = 44100}", false, 44100},              // no beat
         {"Tempo = {rate = 44100, beat = 0/0}", false, 44100},
         {"Tempo = 5", false, 44100},
         {"Tempo = nil", false, 44100},

@@ -16,8 +16,8 @@ namespace
 
 namespace fs = std::filesystem;
 
-const std::string kDeb = std::string(CORVALIS_BINARY_DIR) + "/corvalis-qmx_" +
-                         CORVALIS_PROJECT_VERSION + "_amd64.deb";
+const std::string kDeb =
+    std::string(CORVALIS_BINARY_DIR) + "/corvalis-qmx_" + CORVALIS_PROJECT_VERSION + "_amd64.deb";
 
 class Package : public ::testing::Test
 {
@@ -59,13 +59,13 @@ TEST_F(Package, ControlFieldsAndFiles)
 
     for (const char* file :
          {"usr/bin/corvalis-intro", "usr/bin/corvalis-render", "usr/bin/corvalis-preview",
-          "usr/share/corvalis-qmx/data/data.wdt",
-          "usr/share/corvalis-qmx/data/demo.luac", "usr/share/corvalis-qmx/data/banner.png",
+          "usr/share/corvalis-qmx/data/data.wdt", "usr/share/corvalis-qmx/data/demo.luac",
+          "usr/share/corvalis-qmx/data/banner.png",
           "usr/share/corvalis-qmx/data/tarnok-corvalis_art_party.mp3",
           "usr/share/applications/corvalis-qmx.desktop", "usr/share/man/man1/corvalis-intro.1.gz",
           "usr/share/man/man1/corvalis-render.1.gz", "usr/share/man/man1/corvalis-preview.1.gz",
-          "usr/share/doc/corvalis-qmx/copyright",
-          "usr/share/doc/corvalis-qmx/changelog.gz", "usr/share/doc/corvalis-qmx/README.md"})
+          "usr/share/doc/corvalis-qmx/copyright", "usr/share/doc/corvalis-qmx/changelog.gz",
+          "usr/share/doc/corvalis-qmx/README.md"})
         EXPECT_TRUE(fs::is_regular_file(m_root + "/" + file)) << file;
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
     {
@@ -79,16 +79,18 @@ TEST_F(Package, ControlFieldsAndFiles)
     // The font is the system's, by a link relative to where the data lands.
     const fs::path font = m_root + "/usr/share/corvalis-qmx/data/DejaVuSans-Bold.ttf";
     ASSERT_TRUE(fs::is_symlink(font));
-    EXPECT_EQ((fs::path("/usr/share/corvalis-qmx/data") / fs::read_symlink(font)).lexically_normal(),
-              "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    EXPECT_EQ(
+        (fs::path("/usr/share/corvalis-qmx/data") / fs::read_symlink(font)).lexically_normal(),
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
 }
 
 TEST_F(Package, ExtractedProgramsRunFromAnUnrelatedFolder)
 {
     const std::string bin = m_root + "/usr/bin/";
     const std::string frames = m_scratch + "/frames";
-    const ProcessResult render = RunProcess(bin + "corvalis-render", {"--end", "1", "--frames", frames},
-                                            {"DISPLAY="}, m_scratch + "/elsewhere");
+    const ProcessResult render =
+        RunProcess(bin + "corvalis-render", {"--end", "1", "--frames", frames}, {"DISPLAY="},
+                   m_scratch + "/elsewhere");
     ASSERT_EQ(render.exitCode, 0) << render.err;
     int count = 0;
     for (const auto& entry : fs::directory_iterator(frames))
@@ -98,17 +100,19 @@ TEST_F(Package, ExtractedProgramsRunFromAnUnrelatedFolder)
     EXPECT_EQ(last.width, 800u);
     EXPECT_EQ(last.height, 600u);
 
-    const ProcessResult help = RunProcess(bin + "corvalis-intro", {"-h"}, {"DISPLAY="}, m_scratch + "/elsewhere");
+    const ProcessResult help =
+        RunProcess(bin + "corvalis-intro", {"-h"}, {"DISPLAY="}, m_scratch + "/elsewhere");
     EXPECT_EQ(help.exitCode, 1);
     EXPECT_NE(help.out.find("corvalis-intro command syntax"), std::string::npos) << help.out;
-    EXPECT_NE(help.out.find("\t-v, --version : Display the version\r\n"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("\t-v, --version : Display the version\r\n"), std::string::npos)
+        << help.out;
     for (const char* program : {"corvalis-intro", "corvalis-render", "corvalis-preview"})
     {
-        const ProcessResult version = RunProcess(bin + program, {"--version"}, {"DISPLAY="},
-                                                 m_scratch + "/elsewhere");
-        EXPECT_TRUE(std::regex_match(version.out,
-                                     std::regex(std::string(program) + " " + CORVALIS_PROJECT_VERSION +
-                                                " \\(commit [0-9a-f]{12}(-dirty)?\\)\n")))
+        const ProcessResult version =
+            RunProcess(bin + program, {"--version"}, {"DISPLAY="}, m_scratch + "/elsewhere");
+        EXPECT_TRUE(std::regex_match(
+            version.out, std::regex(std::string(program) + " " + CORVALIS_PROJECT_VERSION +
+                                    " \\(commit [0-9a-f]{12}(-dirty)?\\)\n")))
             << version.out;
     }
 }
@@ -128,20 +132,25 @@ TEST_F(Package, DesktopEntryAndManualPages)
         const char* page;
         std::vector<const char*> shown;
     } pages[] = {
-        {"corvalis-intro.1.gz", {"NAME", "SYNOPSIS", "-h, --help", "-di, --devicesinfos", "-os, --os",
-                                 "-v, --version", "share/corvalis-qmx/data"}},
-        {"corvalis-render.1.gz", {"NAME", "SYNOPSIS", "--frames DIR", "--video FILE", "--bench",
-                                  "--data DIR", "--version", "Exit status", "share/corvalis-qmx/data"}},
-        {"corvalis-preview.1.gz", {"NAME", "SYNOPSIS", "--script FILE", "--loop A B", "--version",
-                                   "share/corvalis-qmx/data"}},
+        {"corvalis-intro.1.gz",
+         {"NAME", "SYNOPSIS", "-h, --help", "-di, --devicesinfos", "-os, --os", "-v, --version",
+          "share/corvalis-qmx/data"}},
+        {"corvalis-render.1.gz",
+         {"NAME", "SYNOPSIS", "--frames DIR", "--video FILE", "--bench", "--data DIR", "--version",
+          "Exit status", "share/corvalis-qmx/data"}},
+        {"corvalis-preview.1.gz",
+         {"NAME", "SYNOPSIS", "--script FILE", "--loop A B", "--version",
+          "share/corvalis-qmx/data"}},
     };
     for (const auto& page : pages)
     {
-        const ProcessResult man = RunProcess("/usr/bin/man", {"-l", m_root + "/usr/share/man/man1/" + page.page},
-                                             {"MANWIDTH=100", "MAN_KEEP_FORMATTING=", "LANG=C.UTF-8"});
+        const ProcessResult man =
+            RunProcess("/usr/bin/man", {"-l", m_root + "/usr/share/man/man1/" + page.page},
+                       {"MANWIDTH=100", "MAN_KEEP_FORMATTING=", "LANG=C.UTF-8"});
         EXPECT_EQ(man.exitCode, 0) << man.err;
         for (const char* shown : page.shown)
-            EXPECT_NE(man.out.find(shown), std::string::npos) << page.page << ": " << shown << "\n" << man.out;
+            EXPECT_NE(man.out.find(shown), std::string::npos) << page.page << ": " << shown << "\n"
+                                                              << man.out;
     }
 }
 

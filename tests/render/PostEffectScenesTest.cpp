@@ -27,12 +27,12 @@ TEST(PostEffectScenes, EachBenchmarkSceneRendersFrames)
         SCOPED_TRACE(scene);
         const std::string folder =
             MakeScratchFolder(CORVALIS_BINARY_DIR "/test-tmp/render", std::string("post-") + scene);
-        const ProcessResult run = RunProcess(
-            BinaryPath("corvalis-render"),
-            {"--data", CORVALIS_BINARY_DIR, "--script",
-             std::string(CORVALIS_SOURCE_DIR "/bench/") + scene + ".lua", "--size", "200x150",
-             "--end", "0.1", "--frames", folder},
-            {"DISPLAY="});
+        const ProcessResult run =
+            RunProcess(BinaryPath("corvalis-render"),
+                       {"--data", CORVALIS_BINARY_DIR, "--script",
+                        std::string(CORVALIS_SOURCE_DIR "/bench/") + scene + ".lua", "--size",
+                        "200x150", "--end", "0.1", "--frames", folder},
+                       {"DISPLAY="});
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
         // The last of frames 0 to 5: the blur has a previous frame to lay under it.
         const std::set<unsigned> colours = Colours(folder + "/frame-000005.png");

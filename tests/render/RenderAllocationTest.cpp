@@ -41,7 +41,8 @@ std::unique_ptr<RenderApp> MakeCountingApp(ArgumentList* arguments, const Render
 
 TEST(RenderFrameAllocation, WarmFramesAllocateNothing)
 {
-    for (RenderOptions::Output output : {RenderOptions::Output::Frames, RenderOptions::Output::Bench})
+    for (RenderOptions::Output output :
+         {RenderOptions::Output::Frames, RenderOptions::Output::Bench})
     {
         RenderOptions options;
         options.width = 64;

@@ -52,8 +52,6 @@ std::string FramePath(const std::string& folder, int frame)
     return folder + name;
 }
 
-
-
 std::vector<std::string> Listing(const std::string& folder)
 {
     std::vector<std::string> names;
@@ -93,7 +91,8 @@ TEST(RenderTool, SameOptionsGiveSameBytesAndALaterStartReachesTheSameState)
     const std::string scratch = Scratch();
     const std::string script = scratch + "/scene.lua";
     WriteBytes(script, kStatefulScene);
-    const std::vector<std::string> common = {"--size", "64x48", "--script", script, "--end", "10.05"};
+    const std::vector<std::string> common = {"--size", "64x48", "--script",
+                                             script,   "--end", "10.05"};
     auto with = [&](std::vector<std::string> extra) {
         extra.insert(extra.begin(), common.begin(), common.end());
         return extra;
@@ -103,7 +102,8 @@ TEST(RenderTool, SameOptionsGiveSameBytesAndALaterStartReachesTheSameState)
     ASSERT_EQ(fromZero.exitCode, 0) << Describe(fromZero);
     const ProcessResult late = Render(with({"--start", "10", "--frames", scratch + "/late"}));
     ASSERT_EQ(late.exitCode, 0) << Describe(late);
-    const ProcessResult again = Render(with({"--start", "441000s", "--frames", scratch + "/again"}));
+    const ProcessResult again =
+        Render(with({"--start", "441000s", "--frames", scratch + "/again"}));
     ASSERT_EQ(again.exitCode, 0) << Describe(again);
 
     // 10.05 s at 60 fps ends before frame 603; 10 s is frame 600.
@@ -152,9 +152,9 @@ TEST(RenderTool, RandomWalksRepeatFromRenderToRender)
     WriteBytes(script, kRandomWalkScene);
     for (const char* run : {"/one", "/two"})
     {
-        const ProcessResult result = Render({"--size", "96x72", "--fps", "10", "--script", script,
-                                             "--start", "2", "--end", "3", "--frames",
-                                             scratch + run});
+        const ProcessResult result =
+            Render({"--size", "96x72", "--fps", "10", "--script", script, "--start", "2", "--end",
+                    "3", "--frames", scratch + run});
         ASSERT_EQ(result.exitCode, 0) << Describe(result);
     }
     const std::vector<std::string> frames = Listing(scratch + "/one");
@@ -173,9 +173,9 @@ TEST(RenderTool, DrawsWithTheIntrosFrameStep)
     // white to 6351500, black after.
     const std::string scratch = Scratch();
     WriteBytes(scratch + "/empty.lua", "function frame(context) end\n");
-    const ProcessResult r = Render({"--size", "16x12", "--fps", "1", "--start", "5", "--end",
-                                    "151", "--script", scratch + "/empty.lua", "--frames",
-                                    scratch + "/frames"});
+    const ProcessResult r =
+        Render({"--size", "16x12", "--fps", "1", "--start", "5", "--end", "151", "--script",
+                scratch + "/empty.lua", "--frames", scratch + "/frames"});
     ASSERT_EQ(r.exitCode, 0) << Describe(r);
     for (auto [second, grey] : {std::pair{5, 64}, {20, 255}, {150, 0}})
     {
@@ -199,18 +199,22 @@ TEST(RenderTool, ScriptErrorsGiveFileLineAndTraceback)
         {"syntax", "local a = 1\nlocal b = = 2\n", {"scene.lua:2:", "while loading"}},
         {"loading",
          "local function need(name)\n  error('no ' .. name)\nend\nneed('texture')\n",
-         {"while loading", "scene.lua:2: no texture", "stack traceback:",
-          "scene.lua:4: in main chunk"}},
+         {"while loading", "scene.lua:2: no texture",
+          "stack traceback:", "scene.lua:4: in main chunk"}},
         {"frame",
          "local n = 0\nlocal function step()\n  n = n + 1\n  if n == 4 then error('boom') end\n"
          "end\nfunction frame(context)\n  step()\nend\n",
-         {"in frame 3 (0.050 s)", "scene.lua:4: boom", "stack traceback:",
-          "scene.lua:4: in function 'step'", "scene.lua:7: in function <"}},
-        {"undefined", "function frame(context)\n  missing(context)\nend\n",
+         {"in frame 3 (0.050 s)", "scene.lua:4: boom",
+          "stack traceback:", "scene.lua:4: in function 'step'", "scene.lua:7: in function <"}},
+        {"undefined",
+         "function frame(context)\n  missing(context)\nend\n",
          {"in frame 0", "scene.lua:2: attempt to call global 'missing'", "stack traceback:"}},
         // Nothing of the script runs: no empty traceback either.
-        {"no frame", "x = 1\n", {"in frame 0", "defines no global function 'frame'"},
-         kRenderScriptError, "stack traceback"},
+        {"no frame",
+         "x = 1\n",
+         {"in frame 0", "defines no global function 'frame'"},
+         kRenderScriptError,
+         "stack traceback"},
         // Engine errors end the run with their message, and say where the script called from.
         {"engine while loading",
          "local fill = EffectFactory():create('ColorLayer')\nlocal function setup()\n"
@@ -221,8 +225,8 @@ TEST(RenderTool, ScriptErrorsGiveFileLineAndTraceback)
         {"engine in frame",
          "local fill = EffectFactory():create('ColorLayer')\nfunction frame(context)\n"
          "  if context:getElapsedSamples() > 0 then fill:display(context, 'red') end\nend\n",
-         {"Verif lua_isuserdata(m_pState, nIndex) failed.", "a call of the script in frame 1:",
-          "scene.lua:3: in function <"},
+         {"Verif lua_isuserdata(m_pState, nIndex) failed.",
+          "a call of the script in frame 1:", "scene.lua:3: in function <"},
          kRenderFailed},
     };
     for (const Case& c : cases)
@@ -233,7 +237,8 @@ TEST(RenderTool, ScriptErrorsGiveFileLineAndTraceback)
                                         "--frames", scratch + "/frames"});
         EXPECT_EQ(r.exitCode, c.exitCode) << c.name << "\n" << Describe(r);
         for (const std::string& text : c.expected)
-            EXPECT_NE(r.err.find(text), std::string::npos) << c.name << ": " << text << "\n" << r.err;
+            EXPECT_NE(r.err.find(text), std::string::npos) << c.name << ": " << text << "\n"
+                                                           << r.err;
         if (c.absent)
         {
             EXPECT_EQ(r.err.find(c.absent), std::string::npos) << c.name << "\n" << r.err;
@@ -430,24 +435,24 @@ TEST(RenderTool, VideoHasPictureAndSoundOfTheSpansLength)
                                scratch + "/data/" + name);
         if (soundtrack)
         {
-            const ProcessResult tone = RunProcess(
-                ffmpeg, {"-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
-                         "sine=frequency=440:sample_rate=44100:duration=9", "-ac", "2",
-                         scratch + "/data/tarnok-corvalis_art_party.mp3"});
+            const ProcessResult tone =
+                RunProcess(ffmpeg, {"-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
+                                    "sine=frequency=440:sample_rate=44100:duration=9", "-ac", "2",
+                                    scratch + "/data/tarnok-corvalis_art_party.mp3"});
             ASSERT_EQ(tone.exitCode, 0) << Describe(tone);
         }
 
         const std::string video = scratch + "/intro.mp4";
-        const ProcessResult r = RunProcess(
-            BinaryPath("corvalis-render"),
-            {"--data", scratch, "--size", "160x120", "--start", "2", "--end", "7", "--video", video},
-            {"DISPLAY="});
+        const ProcessResult r = RunProcess(BinaryPath("corvalis-render"),
+                                           {"--data", scratch, "--size", "160x120", "--start", "2",
+                                            "--end", "7", "--video", video},
+                                           {"DISPLAY="});
         ASSERT_EQ(r.exitCode, 0) << Describe(r);
         EXPECT_EQ(r.err.find("warning: no soundtrack") == std::string::npos, soundtrack) << r.err;
 
-        const ProcessResult probe = RunProcess(
-            ffprobe, {"-v", "error", "-show_entries", "stream=codec_type,duration,nb_frames",
-                      "-of", "csv=p=0", video});
+        const ProcessResult probe =
+            RunProcess(ffprobe, {"-v", "error", "-show_entries",
+                                 "stream=codec_type,duration,nb_frames", "-of", "csv=p=0", video});
         ASSERT_EQ(probe.exitCode, 0) << Describe(probe);
         std::istringstream lines(probe.out);
         std::string line;
@@ -471,8 +476,8 @@ TEST(RenderTool, VideoHasPictureAndSoundOfTheSpansLength)
         EXPECT_NEAR(durations["audio"], 5.0, 0.05);
 
         // The tone is heard where it was muxed in, and silence is silence.
-        const ProcessResult volume = RunProcess(
-            ffmpeg, {"-nostdin", "-i", video, "-map", "0:a", "-af", "volumedetect", "-f", "null", "-"});
+        const ProcessResult volume = RunProcess(ffmpeg, {"-nostdin", "-i", video, "-map", "0:a",
+                                                         "-af", "volumedetect", "-f", "null", "-"});
         const size_t found = volume.err.find("mean_volume: ");
         ASSERT_NE(found, std::string::npos) << volume.err;
         const double mean = std::strtod(volume.err.c_str() + found + 13, nullptr);
@@ -499,11 +504,13 @@ TEST(RenderTool, WarnsOnceAboutUnknownKeysAndKinds)
     ASSERT_EQ(r.exitCode, 0) << Describe(r);
     const std::string file = scratch + "/scene.lua";
     EXPECT_EQ(r.err,
-              file + ":4: warning: Ribbon: no key 'colour'; keys: color, path, geo, speed, "
-                     "outlines, outlineSize, normals, center, text, font\n" +
-                  file + ":5: warning: EffectFactory: no kind 'Ribon'; kinds: Camera, Texture, "
-                         "Layer, ColorLayer, Font, Text, Shader, OffscreenRender, MotionBlur, Glow, "
-                         "Transition, Ribbon, Grappe, Grappe2\n");
+              file +
+                  ":4: warning: Ribbon: no key 'colour'; keys: color, path, geo, speed, "
+                  "outlines, outlineSize, normals, center, text, font\n" +
+                  file +
+                  ":5: warning: EffectFactory: no kind 'Ribon'; kinds: Camera, Texture, "
+                  "Layer, ColorLayer, Font, Text, Shader, OffscreenRender, MotionBlur, Glow, "
+                  "Transition, Ribbon, Grappe, Grappe2\n");
 }
 
 // docs/effects.md is what --list-kinds prints: regenerate it with
@@ -527,10 +534,10 @@ TEST(RenderTool, HelpNamesEveryOption)
     const ProcessResult r = RunProcess(BinaryPath("corvalis-render"), {"-h"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
-    for (const char* option : {"--size", "--fps", "--start", "--end", "--msaa", "--data", "--script",
-                               "--frames", "--video", "--bench", "--list-kinds", "-h, --help",
-                               "--version", "share/corvalis-qmx/data", "Exit status",
-                               "frame-NNNNNN.png", "p99 <ms> ms"})
+    for (const char* option :
+         {"--size", "--fps", "--start", "--end", "--msaa", "--data", "--script", "--frames",
+          "--video", "--bench", "--list-kinds", "-h, --help", "--version",
+          "share/corvalis-qmx/data", "Exit status", "frame-NNNNNN.png", "p99 <ms> ms"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     EXPECT_EQ(RunProcess(BinaryPath("corvalis-render"), {"--bench", "--help"}).out, r.out);
 }
@@ -539,8 +546,8 @@ TEST(RenderTool, VersionAndMissingDataWithoutData)
 {
     const ProcessResult version = RunProcess(BinaryPath("corvalis-render"), {"--version"}, {}, "/");
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out.rfind(std::string("corvalis-render ") + CORVALIS_PROJECT_VERSION +
-                                    " (commit ", 0),
+    EXPECT_EQ(version.out.rfind(
+                  std::string("corvalis-render ") + CORVALIS_PROJECT_VERSION + " (commit ", 0),
               0u)
         << version.out;
     EXPECT_EQ(version.err, "");
@@ -577,7 +584,8 @@ TEST(RenderTool, BadCommandLinesAreRefusedWithAReason)
         {{"--bench", "--start", "170"},
          "--start (170.000 s) is past the end of the show (166.480 s)",
          kRenderBadOptions},
-        {{"--bench", "--fps=1", "--start", "10.2", "--end", "10.5"}, "no frame falls",
+        {{"--bench", "--fps=1", "--start", "10.2", "--end", "10.5"},
+         "no frame falls",
          kRenderBadOptions},
         {{"--bench", "--msaa", "3"}, "--msaa wants", kRenderBadOptions},
         {{"--bench", "--bogus"}, "unknown option --bogus", kRenderBadOptions},
@@ -588,7 +596,8 @@ TEST(RenderTool, BadCommandLinesAreRefusedWithAReason)
         {{"--bench", "--data", "/nonexistent"}, "cannot use --data /nonexistent", kRenderFailed},
         {{"--bench", "--data", "/"}, "no data/data.wdt in /", kRenderFailed},
         {{"--bench", "--data", CORVALIS_BINARY_DIR, "--script", "/nonexistent.lua"},
-         "cannot read the script /nonexistent.lua", kRenderFailed},
+         "cannot read the script /nonexistent.lua",
+         kRenderFailed},
     };
     for (const Case& c : cases)
     {
@@ -609,10 +618,10 @@ TEST(RenderTool, TimesAndFramesMeetOnTheSampleClock)
         const char* text;
         long long samples; // -1: refused
     };
-    const Case cases[] = {{"12.5", 551250},  {"551250s", 551250}, {"0", 0},   {"10", 441000},
-                          {"0.00001", 0},    {"1.", 44100},      {"", -1},   {"s", -1},
-                          {"-2", -1},        {"1e3", -1},        {"inf", -1}, {"5 ", -1},
-                          {"99999999", -1},  {"2147483648s", -1}};
+    const Case cases[] = {{"12.5", 551250}, {"551250s", 551250}, {"0", 0},    {"10", 441000},
+                          {"0.00001", 0},   {"1.", 44100},       {"", -1},    {"s", -1},
+                          {"-2", -1},       {"1e3", -1},         {"inf", -1}, {"5 ", -1},
+                          {"99999999", -1}, {"2147483648s", -1}};
     for (const Case& c : cases)
     {
         Int64 samples = -1;

@@ -23,9 +23,9 @@ TEST(LoadersTest, ExtensionsAreMatchedExactly)
         bool shader;
         bool texture;
     } cases[] = {
-        {"shader.vs", true, false},  {"shader.ps", true, false},   {"shader.VS", false, false},
-        {"shader.glsl", false, false}, {"image.png", false, true}, {"image.PNG", false, false},
-        {"png", false, false},       {"image.png.txt", false, false},
+        {"shader.vs", true, false},    {"shader.ps", true, false},      {"shader.VS", false, false},
+        {"shader.glsl", false, false}, {"image.png", false, true},      {"image.PNG", false, false},
+        {"png", false, false},         {"image.png.txt", false, false},
     };
     for (const auto& c : cases)
     {

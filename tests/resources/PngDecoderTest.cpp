@@ -114,18 +114,60 @@ TEST_P(PngDecoderTest, GreyAndPaletteImagesBecomeRgbOrRgba)
         Int32U expectedFormat;
         std::vector<png_byte> expected;
     } cases[] = {
-        {"grey.png", PNG_COLOR_TYPE_GRAY, 8, 2, {10, 200}, false, {}, g_nImageFormatRGB,
+        {"grey.png",
+         PNG_COLOR_TYPE_GRAY,
+         8,
+         2,
+         {10, 200},
+         false,
+         {},
+         g_nImageFormatRGB,
          {10, 10, 10, 200, 200, 200}},
-        {"grey1.png", PNG_COLOR_TYPE_GRAY, 1, 3, {0xA0}, false, {}, g_nImageFormatRGB,
+        {"grey1.png",
+         PNG_COLOR_TYPE_GRAY,
+         1,
+         3,
+         {0xA0},
+         false,
+         {},
+         g_nImageFormatRGB,
          {255, 255, 255, 0, 0, 0, 255, 255, 255}},
-        {"greyalpha.png", PNG_COLOR_TYPE_GRAY_ALPHA, 8, 1, {30, 128}, false, {}, g_nImageFormatRGBA,
+        {"greyalpha.png",
+         PNG_COLOR_TYPE_GRAY_ALPHA,
+         8,
+         1,
+         {30, 128},
+         false,
+         {},
+         g_nImageFormatRGBA,
          {30, 30, 30, 128}},
-        {"palette.png", PNG_COLOR_TYPE_PALETTE, 8, 2, {1, 0}, true, {}, g_nImageFormatRGB,
+        {"palette.png",
+         PNG_COLOR_TYPE_PALETTE,
+         8,
+         2,
+         {1, 0},
+         true,
+         {},
+         g_nImageFormatRGB,
          {200, 150, 100, 10, 20, 30}},
-        {"palette4.png", PNG_COLOR_TYPE_PALETTE, 4, 3, {0x10, 0x10}, true, {}, g_nImageFormatRGB,
+        {"palette4.png",
+         PNG_COLOR_TYPE_PALETTE,
+         4,
+         3,
+         {0x10, 0x10},
+         true,
+         {},
+         g_nImageFormatRGB,
          {200, 150, 100, 10, 20, 30, 200, 150, 100}},
-        {"alphapalette.png", PNG_COLOR_TYPE_PALETTE, 8, 2, {1, 0}, true, {255, 0},
-         g_nImageFormatRGBA, {200, 150, 100, 0, 10, 20, 30, 255}},
+        {"alphapalette.png",
+         PNG_COLOR_TYPE_PALETTE,
+         8,
+         2,
+         {1, 0},
+         true,
+         {255, 0},
+         g_nImageFormatRGBA,
+         {200, 150, 100, 0, 10, 20, 30, 255}},
     };
     for (const auto& c : cases)
     {
@@ -148,8 +190,9 @@ TEST_P(PngDecoderTest, GreyAndPaletteImagesBecomeRgbOrRgba)
         EXPECT_EQ(image.format, c.expectedFormat);
         EXPECT_EQ(image.components, c.expectedFormat == g_nImageFormatRGBA ? 4u : 3u);
         EXPECT_EQ(image.bitDepth, 8);
-        EXPECT_EQ(std::vector<png_byte>(image.pixels.get(), image.pixels.get() + image.GetPixelBytes()),
-                  c.expected);
+        EXPECT_EQ(
+            std::vector<png_byte>(image.pixels.get(), image.pixels.get() + image.GetPixelBytes()),
+            c.expected);
     }
 }
 
@@ -207,8 +250,9 @@ TEST_P(PngDecoderTest, BadImagesGiveNoPixelsAndNoException)
     String failure;
     Decode("deep.png", &failure);
     File deepFile(*directory, "deep.png");
-    EXPECT_STREQ(failure.GetBuffer(),
-                 (std::string("invalid texture format : ") + deepFile.GetPath().GetBuffer()).c_str());
+    EXPECT_STREQ(
+        failure.GetBuffer(),
+        (std::string("invalid texture format : ") + deepFile.GetPath().GetBuffer()).c_str());
 }
 
 TEST_P(PngDecoderTest, OpenErrorsAreTheCallers)

@@ -47,7 +47,10 @@ class Store
 public:
     explicit Store(std::string scratch) : m_scratch(std::move(scratch)) {}
 
-    void Add(const std::string& name, const std::string& bytes) { m_entries.push_back({name, bytes}); }
+    void Add(const std::string& name, const std::string& bytes)
+    {
+        m_entries.push_back({name, bytes});
+    }
     void AddFile(const std::string& name, const std::string& path) { Add(name, ReadBytes(path)); }
 
     // The folder or the archive, written with every entry added so far.

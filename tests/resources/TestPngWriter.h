@@ -49,7 +49,8 @@ inline bool Write(FILE* out, const PngPicture& picture, png_bytep* rows)
     if (!picture.palette.empty())
         png_set_PLTE(png, info, picture.palette.data(), int(picture.palette.size()));
     if (!picture.transparency.empty())
-        png_set_tRNS(png, info, picture.transparency.data(), int(picture.transparency.size()), nullptr);
+        png_set_tRNS(png, info, picture.transparency.data(), int(picture.transparency.size()),
+                     nullptr);
     if (picture.gamma != 0.0)
         png_set_gAMA(png, info, picture.gamma);
     png_write_info(png, info);

@@ -55,17 +55,35 @@ __attribute__((noinline)) void* operator new(std::size_t size)
         return block;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return std::malloc(size ? size : 1);
+}
 __attribute__((noinline)) void operator delete(void* block) noexcept
 {
     Record(block);
     std::free(block);
 }
-void operator delete[](void* block) noexcept { operator delete(block); }
-void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
-void operator delete[](void* block, std::size_t) noexcept { operator delete(block); }
+void operator delete[](void* block) noexcept
+{
+    operator delete(block);
+}
+void operator delete(void* block, std::size_t) noexcept
+{
+    operator delete(block);
+}
+void operator delete[](void* block, std::size_t) noexcept
+{
+    operator delete(block);
+}
 
 namespace
 {
@@ -92,9 +110,18 @@ public:
 
 ProbeEffect g_sharedProbe;
 
-Effect* CreateProbe(lua_State*, int) { return new ProbeEffect(); }
-Effect* CreateShared(lua_State*, int) { return &g_sharedProbe; }
-Effect* CreateNothing(lua_State*, int) { return nullptr; }
+Effect* CreateProbe(lua_State*, int)
+{
+    return new ProbeEffect();
+}
+Effect* CreateShared(lua_State*, int)
+{
+    return &g_sharedProbe;
+}
+Effect* CreateNothing(lua_State*, int)
+{
+    return nullptr;
+}
 // Reports its argument count through the effect it returns, as a number in a global.
 Effect* CreateCounting(lua_State* L, int n)
 {
@@ -443,8 +470,8 @@ TEST(ColorComponent, TimesTwoHundredFiftyFiveTruncatedAndClamped)
     {
         double value;
         int byte;
-    } cases[] = {{0.5, 127}, {1.5, 255}, {-1.0, 0}, {1.0, 255}, {0.0, 0}, {0.999, 254},
-                 {-0.001, 0}, {NAN, 0}, {INFINITY, 255}};
+    } cases[] = {{0.5, 127},   {1.5, 255},  {-1.0, 0}, {1.0, 255},     {0.0, 0},
+                 {0.999, 254}, {-0.001, 0}, {NAN, 0},  {INFINITY, 255}};
     for (const auto& c : cases)
         EXPECT_EQ(ColorComponentToByte(c.value), c.byte) << c.value;
 }

@@ -98,26 +98,31 @@ const Replay kReplays[] = {
      "W.delete_Vector3Df(v)",
      Outcome::Runs, nullptr},
     {"finalizer deletes the arguments of __add",
-     "RELEASE = LuaWrapper.delete_Vector3Df\n" MIDCALL("W.Vector3Df(1, 2, 3)", "W.Vector3Df___add, victim, victim"),
+     "RELEASE = LuaWrapper.delete_Vector3Df\n" MIDCALL("W.Vector3Df(1, 2, 3)",
+                                                       "W.Vector3Df___add, victim, victim"),
      Outcome::Runs, nullptr},
     {"finalizer collects the arguments of __add by hand",
-     "RELEASE = function(v) getmetatable(v).__gc(v) end\n" MIDCALL("W.Vector3Df(1, 2, 3)", "W.Vector3Df___add, victim, victim"),
+     "RELEASE = function(v) getmetatable(v).__gc(v) end\n" MIDCALL(
+         "W.Vector3Df(1, 2, 3)", "W.Vector3Df___add, victim, victim"),
      Outcome::Runs, nullptr},
     {"finalizer deletes the String behind GetBuffer",
-     "RELEASE = LuaWrapper.delete_String\n" MIDCALL("W.String(string.rep('t', 200))", "W.String_GetBuffer, victim"),
+     "RELEASE = LuaWrapper.delete_String\n" MIDCALL("W.String(string.rep('t', 200))",
+                                                    "W.String_GetBuffer, victim"),
      Outcome::Runs, nullptr},
     {"finalizer deletes the String behind tostring",
-     "RELEASE = LuaWrapper.delete_String\n" MIDCALL("W.String(string.rep('t', 200))", "tostring, victim"),
+     "RELEASE = LuaWrapper.delete_String\n" MIDCALL("W.String(string.rep('t', 200))",
+                                                    "tostring, victim"),
      Outcome::Runs, nullptr},
     {"finalizer deletes a parent being held",
      "RELEASE = LuaWrapper.delete_Reference3Df\n"
-     "child = LuaWrapper.Reference3Df()\n" MIDCALL("W.Reference3Df()", "W.Reference3Df_SetParent, child, victim")
-     "collectgarbage() collectgarbage()\n"
-     "child:Position()",
+     "child = LuaWrapper.Reference3Df()\n" MIDCALL(
+         "W.Reference3Df()",
+         "W.Reference3Df_SetParent, child, victim") "collectgarbage() collectgarbage()\n"
+                                                    "child:Position()",
      Outcome::Runs, nullptr},
     {"finalizer deletes the vector behind Address",
-     "RELEASE = LuaWrapper.delete_Vector3Df\n" MIDCALL("W.Vector3Df(1, 2, 3)", "W.Vector3Df_Address, victim")
-     "collectgarbage()",
+     "RELEASE = LuaWrapper.delete_Vector3Df\n" MIDCALL(
+         "W.Vector3Df(1, 2, 3)", "W.Vector3Df_Address, victim") "collectgarbage()",
      Outcome::Runs, nullptr},
     {"half a million frames in a chain",
      "local W = LuaWrapper\n"
@@ -162,7 +167,8 @@ TEST_P(HostileScript, EndsWithItsOutcome)
         ScriptHost host(OpenLibraries);
         status = host.RunString(replay.chunk, "replay");
         if (status != 0)
-            scriptError = lua_isstring(host.GetState(), -1) ? lua_tostring(host.GetState(), -1) : "?";
+            scriptError =
+                lua_isstring(host.GetState(), -1) ? lua_tostring(host.GetState(), -1) : "?";
     }
     catch (const Exception& e)
     {

@@ -112,18 +112,22 @@ TEST_F(WrapperFixture, ModuleTableHoldsTheFunctionsInRegistrationOrder)
 
     // The table itself: those 250 functions, the constructors under the class names, the six
     // constants, and nothing else.
-    const std::vector<std::string> classes = {"String",     "Vector2Df",    "Vector3Df", "Vector4Df",
-                                              "Quaternionf", "Matrix4x4f", "Reference3Df", "Timer"};
-    const std::vector<std::string> constants = {"_2PI_", "_PI_", "_PI2_", "_PI3_", "_PI4_", "_INV_PI_"};
+    const std::vector<std::string> classes = {"String",       "Vector2Df",   "Vector3Df",
+                                              "Vector4Df",    "Quaternionf", "Matrix4x4f",
+                                              "Reference3Df", "Timer"};
+    const std::vector<std::string> constants = {"_2PI_", "_PI_",  "_PI2_",
+                                                "_PI3_", "_PI4_", "_INV_PI_"};
     int functions = 0, constructors = 0, numbers = 0;
     lua_getglobal(L, "LuaWrapper");
     lua_pushnil(L);
     while (lua_next(L, -2))
     {
         const std::string key = lua_tostring(L, -2);
-        if (lua_isfunction(L, -1) && std::find(expected.begin(), expected.end(), key) != expected.end())
+        if (lua_isfunction(L, -1) &&
+            std::find(expected.begin(), expected.end(), key) != expected.end())
             ++functions;
-        else if (lua_isfunction(L, -1) && std::find(classes.begin(), classes.end(), key) != classes.end())
+        else if (lua_isfunction(L, -1) &&
+                 std::find(classes.begin(), classes.end(), key) != classes.end())
             ++constructors;
         else if (lua_type(L, -1) == LUA_TNUMBER &&
                  std::find(constants.begin(), constants.end(), key) != constants.end())
@@ -150,11 +154,13 @@ TEST_F(WrapperFixture, OpeningAgainSharesTypesAndKeepsObjects)
               0);
     luaopen_LuaWrapper(L);
     lua_settop(L, 0);
-    EXPECT_EQ(host.RunString("assert(v:Norm() == 5 and (v + v):X() == 6)\n"
-                             "assert(debug.getregistry().swig_runtime_data_type_pointer3 == types)\n"
-                             "assert(LuaWrapper.String_Left(LuaWrapper.String('abc'), 1) == LuaWrapper.String('ab'):Left(1))",
-                             "test"),
-              0)
+    EXPECT_EQ(
+        host.RunString(
+            "assert(v:Norm() == 5 and (v + v):X() == 6)\n"
+            "assert(debug.getregistry().swig_runtime_data_type_pointer3 == types)\n"
+            "assert(LuaWrapper.String_Left(LuaWrapper.String('abc'), 1) == LuaWrapper.String('ab'):Left(1))",
+            "test"),
+        0)
         << lua_tostring(L, -1);
 }
 
@@ -172,7 +178,10 @@ struct RecordingContext : DisplayContext
     void Unlock() override { calls += "Unlock "; }
     void SwapBuffers() override { calls += "SwapBuffers "; }
     void EnableVSync(bool enable) override { calls += enable ? "VSync(on) " : "VSync(off) "; }
-    void EnableMultisample(bool enable) override { calls += enable ? "Multisample(on) " : "Multisample(off) "; }
+    void EnableMultisample(bool enable) override
+    {
+        calls += enable ? "Multisample(on) " : "Multisample(off) ";
+    }
     void UnlockAll() {} // an engine addition scripts do not see
     std::string calls;
 };
@@ -185,21 +194,24 @@ TEST_F(WrapperFixture, DisplayContextMethodsReachTheEngineObject)
     RecordingContext context;
     lw::NewScriptObject(L, TypeOf<DisplayContext>::Get(), &context, false);
     lua_setglobal(L, "context");
-    ASSERT_EQ(host.RunString("context:Initialize() context:MakeCurrent() context:Lock() context:Unlock()\n"
-                             "context:SwapBuffers() context:EnableVSync(true) context:EnableMultisample(false)\n"
-                             "context:Release()\n"
-                             "assert(context:GetWindow() == nil)\n"
-                             "local format = context:GetCurrentPixelFormat()\n"
-                             "assert(swig_type(format) == '_p_PixelFormatConfiguration')\n"
-                             "assert(getmetatable(format) == nil)\n"
-                             "assert(select(2, pcall(context.EnableVSync, context, 1)) == 'argument 2 incorrect/missing')\n"
-                             "LuaWrapper.delete_DisplayContext(context)\n"
-                             "assert(not pcall(context.SwapBuffers, context))\n"
-                             "context = nil collectgarbage()",
-                             "test"),
-              0)
+    ASSERT_EQ(
+        host.RunString(
+            "context:Initialize() context:MakeCurrent() context:Lock() context:Unlock()\n"
+            "context:SwapBuffers() context:EnableVSync(true) context:EnableMultisample(false)\n"
+            "context:Release()\n"
+            "assert(context:GetWindow() == nil)\n"
+            "local format = context:GetCurrentPixelFormat()\n"
+            "assert(swig_type(format) == '_p_PixelFormatConfiguration')\n"
+            "assert(getmetatable(format) == nil)\n"
+            "assert(select(2, pcall(context.EnableVSync, context, 1)) == 'argument 2 incorrect/missing')\n"
+            "LuaWrapper.delete_DisplayContext(context)\n"
+            "assert(not pcall(context.SwapBuffers, context))\n"
+            "context = nil collectgarbage()",
+            "test"),
+        0)
         << lua_tostring(L, -1);
-    EXPECT_EQ(context.calls, "Initialize MakeCurrent Lock Unlock SwapBuffers VSync(on) Multisample(off) Release ");
+    EXPECT_EQ(context.calls,
+              "Initialize MakeCurrent Lock Unlock SwapBuffers VSync(on) Multisample(off) Release ");
 }
 
 // The first two candidates of new_String take engine integers by pointer; no module function makes
@@ -212,10 +224,11 @@ TEST_F(WrapperFixture, NewStringTakes64BitIntegersByPointerFirst)
     lua_setglobal(L, "negative");
     lw::NewScriptObject(L, TypeOf<Int64U>::Get(), &large, false);
     lua_setglobal(L, "large");
-    EXPECT_EQ(host.RunString("assert(tostring(LuaWrapper.new_String(negative)) == '-9000000000000000000')\n"
-                             "assert(tostring(LuaWrapper.new_String(large)) == '18446744073709551615')\n"
-                             "assert(swig_type(negative) == '_p_Int64' and swig_type(large) == '_p_Int64U')",
-                             "test"),
+    EXPECT_EQ(host.RunString(
+                  "assert(tostring(LuaWrapper.new_String(negative)) == '-9000000000000000000')\n"
+                  "assert(tostring(LuaWrapper.new_String(large)) == '18446744073709551615')\n"
+                  "assert(swig_type(negative) == '_p_Int64' and swig_type(large) == '_p_Int64U')",
+                  "test"),
               0)
         << lua_tostring(L, -1);
 }
@@ -224,7 +237,8 @@ TEST_F(WrapperFixture, NewStringTakes64BitIntegersByPointerFirst)
 TEST_F(WrapperFixture, LuaScriptsPassInsideTheHost)
 {
     const std::string dir = std::string(CORVALIS_SOURCE_DIR) + "/tests/script/lua/";
-    const std::string setPath = "package.path = '" + dir + "?.lua;' .. package.path\nCORVALIS_HOST = true";
+    const std::string setPath =
+        "package.path = '" + dir + "?.lua;' .. package.path\nCORVALIS_HOST = true";
     ASSERT_EQ(host.RunString(setPath.c_str(), "path"), 0);
     for (const char* name : {"edges.lua", "roundtrips.lua"})
     {
@@ -243,8 +257,10 @@ TEST_F(WrapperFixture, EngineErrorsEndTheScriptEvenInsidePcall)
         const char* chunk;
         const char* message;
     } cases[] = {
-        {"pcall(LuaWrapper.Matrix4x4f_Invert, LuaWrapper.Matrix4x4f()) done = true", "Matrix is not invertible!"},
-        {"local s = LuaWrapper.String('abc') pcall(s.Left, s, 10) done = true", "Wrong length for extraction"},
+        {"pcall(LuaWrapper.Matrix4x4f_Invert, LuaWrapper.Matrix4x4f()) done = true",
+         "Matrix is not invertible!"},
+        {"local s = LuaWrapper.String('abc') pcall(s.Left, s, 10) done = true",
+         "Wrong length for extraction"},
         {"pcall(LuaWrapper.Vector2Df_Normalize, LuaWrapper.Vector2Df()) done = true",
          "Vector2D - Norm of vector is null"},
         {"LuaWrapper.Matrix4x4f():GetColumn(4) done = true",
@@ -292,7 +308,8 @@ TEST(WrapperOwnership, OwnedObjectsAreDestroyedOnce)
 
 TEST(WrapperProcess, EngineErrorInsidePcallEndsTheProgramWithItsMessage)
 {
-    ProcessResult r = RunProcess(BinaryPath("script-fatal-probe"), {}, {"CORVALIS_NO_MESSAGE_BOX=1"});
+    ProcessResult r =
+        RunProcess(BinaryPath("script-fatal-probe"), {}, {"CORVALIS_NO_MESSAGE_BOX=1"});
     EXPECT_EQ(r.exitCode, -1);
     EXPECT_EQ(r.err, "Unhandled exception: Matrix is not invertible!\n");
     EXPECT_EQ(r.out, "");

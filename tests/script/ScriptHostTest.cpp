@@ -12,14 +12,15 @@
 
 namespace
 {
-void OpenStandard(lua_State* L) { luaL_openlibs(L); }
+void OpenStandard(lua_State* L)
+{
+    luaL_openlibs(L);
+}
 
 // A binding that throws the engine exception named by its argument.
 int Throwing(lua_State* L)
 {
-    return ScriptBoundary(L, [&]() -> int {
-        throw LogicException(luaL_checkstring(L, 1));
-    });
+    return ScriptBoundary(L, [&]() -> int { throw LogicException(luaL_checkstring(L, 1)); });
 }
 
 int ReadInteger(lua_State* L)

@@ -28,8 +28,6 @@ namespace fs = std::filesystem;
 const std::string kShowFolder = std::string(CORVALIS_BINARY_DIR) + "/show";
 const int kFps = 1;
 
-
-
 // The colour most pixels have: where the show leaves the background, it is the background.
 std::array<int, 3> CommonestColour(const RgbImage& image)
 {
@@ -126,14 +124,15 @@ TEST_F(WholeShow, FramesEitherSideOfEachActChangeShowTheIntrosBackground)
         bool firstFrameFrom;
         int grey;
     } cases[] = {
-        {soundtrack::kOpeningEnd - 1, false, 64},  // the opening's grey
-        {soundtrack::kOpeningEnd, true, 255},      // white from the middle act on
-        {soundtrack::kClosingStart, false, 255},   // the middle act's last sample is still white
-        {soundtrack::kClosingStart + 1, true, 0},  // black in the closing act
+        {soundtrack::kOpeningEnd - 1, false, 64}, // the opening's grey
+        {soundtrack::kOpeningEnd, true, 255},     // white from the middle act on
+        {soundtrack::kClosingStart, false, 255},  // the middle act's last sample is still white
+        {soundtrack::kClosingStart + 1, true, 0}, // black in the closing act
     };
     for (const auto& c : cases)
     {
-        const long frame = c.firstFrameFrom ? (c.sample * kFps + 44099) / 44100 : c.sample * kFps / 44100;
+        const long frame =
+            c.firstFrameFrom ? (c.sample * kFps + 44099) / 44100 : c.sample * kFps / 44100;
         SCOPED_TRACE("sample " + std::to_string(c.sample) + ", frame " + std::to_string(frame));
         const std::array<int, 3> colour = CommonestColour(ReadRgbPng(FramePath(int(frame))));
         for (int channel : colour)
@@ -154,8 +153,9 @@ TEST(ShowVideo, TenSecondsOfTheOpeningWithItsSoundtrack)
                                        {"DISPLAY="});
     ASSERT_EQ(r.exitCode, 0) << Describe(r);
     EXPECT_EQ(r.err.find("warning: no soundtrack"), std::string::npos) << r.err;
-    const ProcessResult probe = RunProcess(
-        ffprobe, {"-v", "error", "-show_entries", "stream=codec_type,duration", "-of", "csv=p=0", video});
+    const ProcessResult probe =
+        RunProcess(ffprobe, {"-v", "error", "-show_entries", "stream=codec_type,duration", "-of",
+                             "csv=p=0", video});
     ASSERT_EQ(probe.exitCode, 0) << Describe(probe);
     std::istringstream lines(probe.out);
     std::string line;

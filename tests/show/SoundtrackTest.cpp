@@ -108,11 +108,14 @@ TEST(Soundtrack, MeterReadsSignalsOfKnownFigures)
     const long n = 20 * kRate;
     const double amplitude = std::pow(10.0, -20.0 / 20.0);
     const auto tone = [&](long i, int) {
-        return i < n / 2 ? amplitude * std::sin(2 * loudness::kPi * 997.0 * double(i) / kRate) : 0.0;
+        return i < n / 2 ? amplitude * std::sin(2 * loudness::kPi * 997.0 * double(i) / kRate)
+                         : 0.0;
     };
     EXPECT_NEAR(loudness::Integrated(n, kRate, tone), -20.0, 0.1);
 
-    const auto quarter = [](long i, int) { return std::sin(loudness::kPi / 2 * double(i) + loudness::kPi / 4); };
+    const auto quarter = [](long i, int) {
+        return std::sin(loudness::kPi / 2 * double(i) + loudness::kPi / 4);
+    };
     EXPECT_NEAR(loudness::TruePeak(kRate, quarter), 0.0, 0.25);
 
     const auto uneven = [&](long i, int c) { return (c ? 0.5 : 1.0) * tone(i, c); };

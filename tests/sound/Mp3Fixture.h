@@ -57,7 +57,8 @@ inline void WriteMp3(const std::string& path, const std::vector<int16_t>& pcm, i
     if (channels == 1)
     {
         std::vector<int16_t> copy(pcm);
-        size = lame_encode_buffer(gf, copy.data(), copy.data(), frames, mp3.data(), int(mp3.size()));
+        size =
+            lame_encode_buffer(gf, copy.data(), copy.data(), frames, mp3.data(), int(mp3.size()));
     }
     else
     {

@@ -95,8 +95,8 @@ TEST(MusicPlayback, TenSecondTrackReachesTheDeviceWholeAndFromSampleZero)
         sound.Shutdown();
     }
     int gaps = -1;
-    EXPECT_TRUE(RecordingIsTrack(ReadSamples(recording), reference.size(),
-                                 [&](size_t i) { return reference[i]; }, &gaps));
+    EXPECT_TRUE(RecordingIsTrack(
+        ReadSamples(recording), reference.size(), [&](size_t i) { return reference[i]; }, &gaps));
     EXPECT_EQ(gaps, 0);
 }
 
@@ -358,8 +358,8 @@ void PlayPauseResumeAndJudgeTheClock(int* judgedSteps)
             continue;
         }
         double deviation = std::max({0.0, shortest - step, step - longest});
-        EXPECT_LE(deviation, 2.0) << "poll " << i << ": a step of " << step << " ms in "
-                                  << shortest << " to " << longest << " ms";
+        EXPECT_LE(deviation, 2.0) << "poll " << i << ": a step of " << step << " ms in " << shortest
+                                  << " to " << longest << " ms";
         worst = std::max(worst, deviation);
         ++steps;
     }
@@ -370,8 +370,8 @@ void PlayPauseResumeAndJudgeTheClock(int* judgedSteps)
     EXPECT_GT(pausedAt, Int32U(0.5 * 44100));
 
     int gaps = -1;
-    EXPECT_TRUE(RecordingIsTrack(recorded, reference.size(),
-                                 [&](size_t i) { return reference[i]; }, &gaps));
+    EXPECT_TRUE(RecordingIsTrack(
+        recorded, reference.size(), [&](size_t i) { return reference[i]; }, &gaps));
     EXPECT_EQ(gaps, 1);
 }
 
@@ -425,8 +425,8 @@ TEST(MusicPlayback, LoopRestartsWithoutAGap)
     int gaps = -1;
     size_t consumed = 0;
     EXPECT_TRUE(RecordingIsTrack(
-        ReadSamples(recording), SIZE_MAX,
-        [&](size_t i) { return reference[i % reference.size()]; }, &gaps, &consumed, true));
+        ReadSamples(recording), SIZE_MAX, [&](size_t i) { return reference[i % reference.size()]; },
+        &gaps, &consumed, true));
     EXPECT_EQ(gaps, 0);
     EXPECT_GT(consumed, 3 * reference.size());
 }
@@ -446,7 +446,8 @@ TEST(MusicPlayback, VolumeScalesTheOutput)
         ASSERT_NE(music, nullptr);
         music->Play();
         music->SetVolume(0.25f);
-        EXPECT_TRUE(WaitFor([&] { return music->GetPosition() == 22050u; }, std::chrono::seconds(60)));
+        EXPECT_TRUE(
+            WaitFor([&] { return music->GetPosition() == 22050u; }, std::chrono::seconds(60)));
         sound.DestroyMusic(music);
         sound.Shutdown();
     }
@@ -456,7 +457,8 @@ TEST(MusicPlayback, VolumeScalesTheOutput)
     for (size_t b = 0; b < recorded.size() && next < reference.size(); b += block)
     {
         size_t end = std::min(recorded.size(), b + block);
-        if (std::all_of(recorded.begin() + b, recorded.begin() + end, [](int16_t s) { return s == 0; }))
+        if (std::all_of(recorded.begin() + b, recorded.begin() + end,
+                        [](int16_t s) { return s == 0; }))
             continue;
         bool isFull = quarter == 0, isQuarter = true;
         for (size_t i = b; i < end; ++i)

@@ -102,7 +102,8 @@ TEST(SoundManager, FallsBackWhenTheOutputCannotOpen)
         ASSERT_NE(music, nullptr);
         Clock::time_point start = Clock::now();
         music->Play();
-        EXPECT_TRUE(WaitFor([&] { return music->GetPosition() == 22050u; }, std::chrono::seconds(60)));
+        EXPECT_TRUE(
+            WaitFor([&] { return music->GetPosition() == 22050u; }, std::chrono::seconds(60)));
         // Half a second of sound takes about half a second: the clock runs at the real rate.
         EXPECT_GT(Clock::now() - start, std::chrono::milliseconds(400));
         sound.DestroyMusic(music);

@@ -26,8 +26,14 @@ inline void* AllocateNoThrow(std::size_t size) noexcept
 }
 } // namespace counting_allocator
 
-void* operator new(std::size_t size) { return counting_allocator::Allocate(size); }
-void* operator new[](std::size_t size) { return counting_allocator::Allocate(size); }
+void* operator new(std::size_t size)
+{
+    return counting_allocator::Allocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return counting_allocator::Allocate(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
     return counting_allocator::AllocateNoThrow(size);
@@ -36,7 +42,19 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 {
     return counting_allocator::AllocateNoThrow(size);
 }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
+void operator delete[](void* block) noexcept
+{
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept
+{
+    std::free(block);
+}

@@ -66,12 +66,12 @@ inline void WriteZip(const std::string& path, const std::vector<ZipEntry>& entri
     for (const ZipEntry& entry : entries)
     {
         zip_fileinfo info = {};
-        bool ok = zipOpenNewFileInZip64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0,
-                                        nullptr, entry.compressed ? Z_DEFLATED : 0,
-                                        entry.compressed ? Z_DEFAULT_COMPRESSION : 0, 0) == ZIP_OK &&
-                  zipWriteInFileInZip(zip, entry.data.data(), unsigned(entry.data.size())) ==
-                      ZIP_OK &&
-                  zipCloseFileInZip(zip) == ZIP_OK;
+        bool ok =
+            zipOpenNewFileInZip64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                  entry.compressed ? Z_DEFLATED : 0,
+                                  entry.compressed ? Z_DEFAULT_COMPRESSION : 0, 0) == ZIP_OK &&
+            zipWriteInFileInZip(zip, entry.data.data(), unsigned(entry.data.size())) == ZIP_OK &&
+            zipCloseFileInZip(zip) == ZIP_OK;
         if (!ok)
         {
             zipClose(zip, nullptr);

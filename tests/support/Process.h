@@ -76,19 +76,27 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
     {
         fd_set fds;
         FD_ZERO(&fds);
-        if (outOpen) FD_SET(outPipe[0], &fds);
-        if (errOpen) FD_SET(errPipe[0], &fds);
+        if (outOpen)
+            FD_SET(outPipe[0], &fds);
+        if (errOpen)
+            FD_SET(errPipe[0], &fds);
         if (select(std::max(outPipe[0], errPipe[0]) + 1, &fds, nullptr, nullptr, nullptr) < 0)
             break;
         if (outOpen && FD_ISSET(outPipe[0], &fds))
         {
             ssize_t n = read(outPipe[0], buffer, sizeof buffer);
-            if (n <= 0) outOpen = false; else result.out.append(buffer, size_t(n));
+            if (n <= 0)
+                outOpen = false;
+            else
+                result.out.append(buffer, size_t(n));
         }
         if (errOpen && FD_ISSET(errPipe[0], &fds))
         {
             ssize_t n = read(errPipe[0], buffer, sizeof buffer);
-            if (n <= 0) errOpen = false; else result.err.append(buffer, size_t(n));
+            if (n <= 0)
+                errOpen = false;
+            else
+                result.err.append(buffer, size_t(n));
         }
     }
     close(outPipe[0]);
@@ -142,7 +150,8 @@ public:
     // Reads output until a line equal to `line` arrives; false on timeout or end of output.
     bool WaitForLine(const std::string& line, int milliseconds)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         for (;;)
         {
             if (TakeLines(&line))
@@ -156,7 +165,8 @@ public:
     // that line, or "" on timeout or end of output.
     std::string WaitForLineStarting(const std::string& prefix, int milliseconds)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         for (;;)
         {
             TakeLines(nullptr);
@@ -172,7 +182,8 @@ public:
     // has not ended in time (it keeps running; the destructor kills it).
     int Wait(int milliseconds)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         do
         {
             int status = 0;
@@ -204,9 +215,10 @@ public:
 private:
     static int MillisecondsUntil(std::chrono::steady_clock::time_point deadline)
     {
-        return static_cast<int>(std::max<long long>(
-            0, std::chrono::duration_cast<std::chrono::milliseconds>(
-                   deadline - std::chrono::steady_clock::now()).count()));
+        return static_cast<int>(
+            std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       deadline - std::chrono::steady_clock::now())
+                                       .count()));
     }
 
     // Moves complete lines from the buffer to the line list, stopping after `wanted` if given.

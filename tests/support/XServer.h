@@ -97,10 +97,9 @@ private:
         const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
         unsigned char status = 0;
         pollfd reply = {s, POLLIN, 0};
-        const bool ok =
-            connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            send(s, setup, sizeof setup, MSG_NOSIGNAL) == ssize_t(sizeof setup) &&
-            poll(&reply, 1, 2000) > 0 && read(s, &status, 1) == 1 && status == 1;
+        const bool ok = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                        send(s, setup, sizeof setup, MSG_NOSIGNAL) == ssize_t(sizeof setup) &&
+                        poll(&reply, 1, 2000) > 0 && read(s, &status, 1) == 1 && status == 1;
         close(s);
         return ok;
     }

@@ -29,17 +29,18 @@ TEST(TimeTest, ArithmeticWrapsAndProductTruncates)
     EXPECT_DOUBLE_EQ(Time(1500000).ToSeconds(), 1.5);
 
     const TimeProductCase cases[] = {
-        { 250000, 1.0f, 250000 },
-        { 3, 0.5f, 1 },             // truncated toward zero
-        { 1000, 0.25f, 250 },
-        { 0, 123.0f, 0 },
-        { 10000000000ull, 2.0f, 20000000000ull },   // beyond a float's exact range
-        { std::numeric_limits<Int64U>::max(), 4.0f, std::numeric_limits<Int64U>::max() }, // clamped
-        { 100, std::numeric_limits<Float>::quiet_NaN(), 0 },
+        {250000, 1.0f, 250000},
+        {3, 0.5f, 1}, // truncated toward zero
+        {1000, 0.25f, 250},
+        {0, 123.0f, 0},
+        {10000000000ull, 2.0f, 20000000000ull}, // beyond a float's exact range
+        {std::numeric_limits<Int64U>::max(), 4.0f, std::numeric_limits<Int64U>::max()}, // clamped
+        {100, std::numeric_limits<Float>::quiet_NaN(), 0},
     };
     for (const TimeProductCase& c : cases)
     {
-        EXPECT_EQ((Time(c.count) * c.factor).GetValue(), c.expected) << c.count << " * " << c.factor;
+        EXPECT_EQ((Time(c.count) * c.factor).GetValue(), c.expected)
+            << c.count << " * " << c.factor;
         EXPECT_EQ((c.factor * Time(c.count)).GetValue(), c.expected);
     }
 }
@@ -48,10 +49,12 @@ TEST(SystemTimeSourceTest, ReadsTheMonotonicClockInMicroseconds)
 {
     using namespace std::chrono;
     SystemTimeSource source;
-    const Int64U before = duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+    const Int64U before =
+        duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
     const Int64U first = source.GetTime().GetValue();
     const Int64U second = source.GetTime().GetValue();
-    const Int64U after = duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+    const Int64U after =
+        duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
     EXPECT_LE(before, first);
     EXPECT_LE(first, second);
     EXPECT_LE(second, after);
@@ -69,16 +72,20 @@ TEST(ClockTest, SmoothsTheLastFiveClampedSteps)
 {
     const Int64U back5 = static_cast<Int64U>(-5); // the source going back wraps to a huge step
     const SmoothingCase cases[] = {
-        { "long first step counts as a quarter second", { 3000000 }, 250000, { 3000000 } },
-        { "spike after five even frames", { 10000, 10000, 10000, 10000, 10000, 400000 }, 58000,
-          { 10000, 10000, 10000, 10000, 400000 } },
-        { "truncating division", { 1, 2 }, 1, { 1, 2 } },
-        { "zero step", { 0 }, 0, { 0 } },
-        { "clamp boundary", { 250000, 250001, 249999 }, 249999, { 250000, 250001, 249999 } },
-        { "window slides", { 100, 200, 300, 400, 500, 600, 700 }, 500, { 300, 400, 500, 600, 700 } },
-        { "only stalls", { 1000000, 2000000, 3000000, 4000000, 5000000, 6000000 }, 250000,
-          { 2000000, 3000000, 4000000, 5000000, 6000000 } },
-        { "backwards source compares unsigned", { 10000, back5 }, 130000, { 10000, back5 } },
+        {"long first step counts as a quarter second", {3000000}, 250000, {3000000}},
+        {"spike after five even frames",
+         {10000, 10000, 10000, 10000, 10000, 400000},
+         58000,
+         {10000, 10000, 10000, 10000, 400000}},
+        {"truncating division", {1, 2}, 1, {1, 2}},
+        {"zero step", {0}, 0, {0}},
+        {"clamp boundary", {250000, 250001, 249999}, 249999, {250000, 250001, 249999}},
+        {"window slides", {100, 200, 300, 400, 500, 600, 700}, 500, {300, 400, 500, 600, 700}},
+        {"only stalls",
+         {1000000, 2000000, 3000000, 4000000, 5000000, 6000000},
+         250000,
+         {2000000, 3000000, 4000000, 5000000, 6000000}},
+        {"backwards source compares unsigned", {10000, back5}, 130000, {10000, back5}},
     };
 
     for (const SmoothingCase& c : cases)
@@ -136,8 +143,9 @@ TEST(VirtualTimerTest, FollowsTheSmoothedDeltaWhileRunning)
     timer.Start();                                      // a second Start adds no link
     EXPECT_EQ(clock.GetObserverCount(), 1u);
 
-    const Int64U steps[] = { 5000000, 20000, 20000 };
-    const Int64U expectedDelta[] = { 130000, 93333, 75000 }; // (10000+250000)/2, (..+20000)/3, (..+20000)/4
+    const Int64U steps[] = {5000000, 20000, 20000};
+    const Int64U expectedDelta[] = {130000, 93333,
+                                    75000}; // (10000+250000)/2, (..+20000)/3, (..+20000)/4
     Int64U expectedElapsed = 0;
     for (int i = 0; i < 3; ++i)
     {

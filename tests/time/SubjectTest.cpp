@@ -76,12 +76,16 @@ public:
         else if (action.size() == 4 && action.substr(1, 2) == ":~")
         {
             const char victim = action[3];
-            m_observers.at(action[0])->onUpdate = [this, victim](TestSubject*) { m_observers.erase(victim); };
+            m_observers.at(action[0])->onUpdate = [this, victim](TestSubject*) {
+                m_observers.erase(victim);
+            };
         }
         else if (action.size() == 3 && action[1] == ':')
         {
             LoggingObserver* other = m_observers.at(action[2]).get();
-            m_observers.at(action[0])->onUpdate = [other](TestSubject* subject) { subject->Detach(other); };
+            m_observers.at(action[0])->onUpdate = [other](TestSubject* subject) {
+                subject->Detach(other);
+            };
         }
         else
             FAIL() << "bad action " << action;
@@ -100,7 +104,7 @@ public:
                 EXPECT_EQ(fromSubject, observer->IsAttachedTo(subject.get())) << sName << oName;
                 if (fromSubject)
                 {
-                    links += (links.empty() ? "" : " ") + std::string { sName, oName };
+                    links += (links.empty() ? "" : " ") + std::string{sName, oName};
                     ++count;
                 }
             }
@@ -121,7 +125,8 @@ public:
 private:
     void Log(char observer, char what, TestSubject* subject)
     {
-        m_log += (m_log.empty() ? "" : " ") + std::string { observer, what, m_subjectNames.at(subject) };
+        m_log +=
+            (m_log.empty() ? "" : " ") + std::string{observer, what, m_subjectNames.at(subject)};
     }
 
     std::map<char, std::unique_ptr<TestSubject>> m_subjects;
@@ -141,22 +146,23 @@ struct LinkCase
 TEST(SubjectTest, LinkScripts)
 {
     const LinkCase cases[] = {
-        { "attaching twice keeps one link", "S+A S+A S!", "A+S A<S", "SA" },
-        { "detaching a stranger does nothing", "S-A S+B S-A S!", "B+S B<S", "SB" },
-        { "detach unlinks both sides", "S+A S-A S!", "A+S A-S", "" },
-        { "reattach after detach", "S+A S-A S+A S!", "A+S A-S A+S A<S", "SA" },
-        { "newest observer is notified first", "S+A S+B S+C S!", "A+S B+S C+S C<S B<S A<S", "SA SB SC" },
-        { "one observer, two subjects", "S+A T+A S! T! S-A T!", "A+S A+T A<S A<T A-S A<T", "TA" },
-        { "destroyed subject detaches its observers", "S+A S+B T+A ~S T!",
-          "A+S B+S A+T B-S A-S A<T", "TA" },
-        { "destroyed observer leaves every subject, without callbacks", "S+A S+B T+A ~A S! T!",
-          "A+S B+S A+T B<S", "SB" },
-        { "observer detaches itself while notified", "S+A S+B S+C B:self S! S!",
-          "A+S B+S C+S C<S B<S B-S A<S C<S A<S", "SA SC" },
-        { "observer detaches the next one while notified", "S+A S+B S+C C:B S!",
-          "A+S B+S C+S C<S B-S A<S", "SA SC" },
-        { "observer destroys the next one while notified", "S+A S+B S+C T+B C:~B S! T!",
-          "A+S B+S C+S B+T C<S A<S", "SA SC" },
+        {"attaching twice keeps one link", "S+A S+A S!", "A+S A<S", "SA"},
+        {"detaching a stranger does nothing", "S-A S+B S-A S!", "B+S B<S", "SB"},
+        {"detach unlinks both sides", "S+A S-A S!", "A+S A-S", ""},
+        {"reattach after detach", "S+A S-A S+A S!", "A+S A-S A+S A<S", "SA"},
+        {"newest observer is notified first", "S+A S+B S+C S!", "A+S B+S C+S C<S B<S A<S",
+         "SA SB SC"},
+        {"one observer, two subjects", "S+A T+A S! T! S-A T!", "A+S A+T A<S A<T A-S A<T", "TA"},
+        {"destroyed subject detaches its observers", "S+A S+B T+A ~S T!", "A+S B+S A+T B-S A-S A<T",
+         "TA"},
+        {"destroyed observer leaves every subject, without callbacks", "S+A S+B T+A ~A S! T!",
+         "A+S B+S A+T B<S", "SB"},
+        {"observer detaches itself while notified", "S+A S+B S+C B:self S! S!",
+         "A+S B+S C+S C<S B<S B-S A<S C<S A<S", "SA SC"},
+        {"observer detaches the next one while notified", "S+A S+B S+C C:B S!",
+         "A+S B+S C+S C<S B-S A<S", "SA SC"},
+        {"observer destroys the next one while notified", "S+A S+B S+C T+B C:~B S! T!",
+         "A+S B+S C+S B+T C<S A<S", "SA SC"},
     };
 
     for (const LinkCase& c : cases)

@@ -24,7 +24,7 @@ public:
     explicit ResultTask(int result) : m_result(result) {}
     ~ResultTask() override { Join(); }
 
-    std::atomic<int> runs { 0 };
+    std::atomic<int> runs{0};
     std::thread::id runThread;
 
 protected:
@@ -41,7 +41,7 @@ private:
 
 TEST(TaskTest, RunResultBecomesTheExitCode)
 {
-    for (int result : { 0, 1, 42, -7 })
+    for (int result : {0, 1, 42, -7})
     {
         ResultTask task(result);
         EXPECT_FALSE(task.GetExitCode().has_value());
@@ -82,7 +82,7 @@ class GatedTask : public Task
 public:
     explicit GatedTask(int& out) : m_out(out) {}
     ~GatedTask() override { Join(); }
-    std::atomic<bool> gate { false };
+    std::atomic<bool> gate{false};
 
 protected:
     int Run() override
@@ -149,8 +149,8 @@ TEST(TaskTest, ExceptionFromRunReachesWaitOnce)
 
 TEST(TaskTest, ThreadErrorCodes)
 {
-    EXPECT_EQ(Task::GetThreadErrorCode(11), -2147024885);  // 0x8007000B
-    EXPECT_EQ(Task::GetThreadErrorCode(8), -2147024888);   // 0x80070008
+    EXPECT_EQ(Task::GetThreadErrorCode(11), -2147024885);      // 0x8007000B
+    EXPECT_EQ(Task::GetThreadErrorCode(8), -2147024888);       // 0x80070008
     EXPECT_EQ(Task::GetThreadErrorCode(0x12345), -2147015867); // only the low 16 bits kept
     EXPECT_EQ(Task::GetThreadErrorCode(0), 0);
     EXPECT_EQ(Task::GetThreadErrorCode(-3), -3);
@@ -171,8 +171,9 @@ TEST(TaskTest, ThreadErrorCodes)
 {
     long pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
-    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (4u << 20);
-    const rlimit rl { limit, limit };
+    const rlim_t limit =
+        static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (4u << 20);
+    const rlimit rl{limit, limit};
     setrlimit(RLIMIT_AS, &rl);
     ResultTask task(0);
     try
@@ -207,7 +208,7 @@ TEST(LoadingTaskTest, RunsTheLoopOnItsOwnThreadAndReturnsItsResult)
         bool loopResult;
         int exitCode;
     };
-    for (const Case c : { Case { true, 1 }, Case { false, 0 } })
+    for (const Case c : {Case{true, 1}, Case{false, 0}})
     {
         std::thread::id loopThread;
         LoadingTask task([&] {
@@ -230,9 +231,9 @@ TEST(LoadingTaskTest, DrawsWhileTheOwnerLoadsUntilComplete)
 {
     // The engine's shape: the loading thread loops until the progress is complete while the
     // owner's thread does the loading.
-    std::atomic<int> done { 0 };
+    std::atomic<int> done{0};
     const int total = 200;
-    std::atomic<int> frames { 0 };
+    std::atomic<int> frames{0};
     LoadingTask task([&] {
         while (done.load() < total)
         {

@@ -23,7 +23,8 @@
 #include <thread>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // Every C++ allocation of the process, to show that warm frames allocate nothing.
 std::atomic<long> g_allocations{0};
@@ -75,7 +76,8 @@ void operator delete[](void* p, std::size_t) noexcept
     std::free(p);
 }
 
-namespace {
+namespace
+{
 
 // Frames counted as warm-up, then frames measured for allocations.
 const int kWarmFrames = 30;

@@ -18,8 +18,9 @@ void OpenLibraries(lua_State* L)
     lua_pop(L, 1);
 }
 
-const char* const kScript = "local ok, err = pcall(LuaWrapper.Matrix4x4f_Invert, LuaWrapper.Matrix4x4f())\n"
-                            "print('survived', ok, err)\n";
+const char* const kScript =
+    "local ok, err = pcall(LuaWrapper.Matrix4x4f_Invert, LuaWrapper.Matrix4x4f())\n"
+    "print('survived', ok, err)\n";
 
 class ScriptProbe : public KernelApplication
 {
