@@ -159,7 +159,7 @@ bool IntroInvitApp::Initialize(const OptionMap& options)
 
 bool IntroInvitApp::Load(LoadingProgress& progress)
 {
-    progress.SetTotal(kLoadingSteps);
+    progress.SetTotal(s_nLoadingSteps);
     m_pProgress = &progress;
     m_nMouseX = 0;
     m_nMouseY = 0;
@@ -326,9 +326,9 @@ Int32U IntroInvitApp::GetSamples()
 
 Float IntroInvitApp::BackgroundGrey(Int32U samples)
 {
-    if (samples < kWhiteFrom)
+    if (samples < s_nWhiteFrom)
         return 0.25f;
-    if (samples <= kWhiteUntil)
+    if (samples <= s_nWhiteUntil)
         return 1.0f;
     return 0.0f;
 }
@@ -337,7 +337,7 @@ void IntroInvitApp::Frame()
 {
     const FrameTime time = GetFrameTime();
     const Int32U t = time.samples;
-    if (t >= kStopSamples)
+    if (t >= s_nStopSamples)
         Quit();
 
     const Float g = BackgroundGrey(t);

@@ -20,13 +20,13 @@ class IntroInvitApp : public EngineApplication
 {
 public:
     // The show's length in music samples, and where the background grey changes.
-    static const Int32U kStopSamples = 7341780;
-    static const Int32U kWhiteFrom = 674000;
-    static const Int32U kWhiteUntil = 6351500;
+    static const Int32U s_nStopSamples = 7341780;
+    static const Int32U s_nWhiteFrom = 674000;
+    static const Int32U s_nWhiteUntil = 6351500;
     // Nine fixed loading steps plus the effects the show creates.
-    static const Int32U kLoadingSteps = 121;
+    static const Int32U s_nLoadingSteps = 121;
     // Seconds the script's frame function may run in one frame before it counts as failed.
-    static constexpr double kFrameScriptSeconds = 5.0;
+    static constexpr double s_frameScriptSeconds = 5.0;
 
     explicit IntroInvitApp(ArgumentList* arguments);
     ~IntroInvitApp() override;
@@ -129,5 +129,5 @@ private:
     bool m_bMusicEnabled = true;
     bool m_bMultisample = false;
     LoadingProgress* m_pProgress = nullptr;
-    double m_frameScriptSeconds = kFrameScriptSeconds;
+    double m_frameScriptSeconds = s_frameScriptSeconds;
 };

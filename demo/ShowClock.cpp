@@ -16,10 +16,10 @@ Int32U ShowClock::Update(Int32U musicPosition, Int32U musicLength, bool playing,
             m_nLastAdvanceReal = realMicroseconds;
         }
         const bool ended = musicLength != 0 && musicPosition >= musicLength &&
-                           musicPosition < IntroInvitApp::kStopSamples;
+                           musicPosition < IntroInvitApp::s_nStopSamples;
         const Int64U still =
             realMicroseconds > m_nLastAdvanceReal ? realMicroseconds - m_nLastAdvanceReal : 0;
-        const bool stalled = still >= (m_bMoved ? kStallMicroseconds : kStartMicroseconds);
+        const bool stalled = still >= (m_bMoved ? s_nStallMicroseconds : s_nStartMicroseconds);
         if (!ended && !stalled)
             return musicPosition;
         m_bOnTimer = true;

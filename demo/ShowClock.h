@@ -17,8 +17,8 @@ class ShowClock
 public:
     // Real time without the music advancing before it hands over: once it has moved, and
     // before it ever moved (the device starts its first buffer).
-    static const Int64U kStallMicroseconds = 1000000;
-    static const Int64U kStartMicroseconds = 5000000;
+    static const Int64U s_nStallMicroseconds = 1000000;
+    static const Int64U s_nStartMicroseconds = 5000000;
 
     // The time to show now: position and length (0: unknown) of the music at this moment,
     // whether it is meant to play (a paused music stands still on purpose), the virtual

@@ -14,7 +14,7 @@ Font::Font() : m_nListBase(0), m_metrics{}, m_depth(0.0f), m_bHasGlyphs(false)
 Font::~Font()
 {
     if (m_nListBase != 0)
-        glDeleteLists(m_nListBase, kListCount);
+        glDeleteLists(m_nListBase, s_nListCount);
 }
 
 bool Font::IsLive(const Font* font)
@@ -28,12 +28,12 @@ bool Font::IsLive(const Font* font)
 void Font::BuildGlyphs(const String& fontFile, const String& faceName, Float depth)
 {
     if (m_nListBase != 0)
-        glDeleteLists(m_nListBase, kListCount);
+        glDeleteLists(m_nListBase, s_nListCount);
     std::fill(std::begin(m_metrics), std::end(m_metrics), GlyphMetrics{});
     m_depth = depth;
-    m_nListBase = glGenLists(kListCount);
+    m_nListBase = glGenLists(s_nListCount);
     m_bHasGlyphs = BuildOutlineGlyphs(fontFile.GetBuffer(), faceName.GetBuffer(), depth,
-                                      m_nListBase, kGlyphCount, m_metrics);
+                                      m_nListBase, s_nGlyphCount, m_metrics);
     CheckOpenGLError();
 }
 

@@ -23,9 +23,9 @@ struct GlyphMetrics
 class Font : public Effect
 {
 public:
-    static const int kListCount = 256;
-    // Codes from kGlyphCount on have empty lists and zero metrics.
-    static const int kGlyphCount = 128;
+    static const int s_nListCount = 256;
+    // Codes from s_nGlyphCount on have empty lists and zero metrics.
+    static const int s_nGlyphCount = 128;
 
     // No lists and zero metrics until BuildGlyphs.
     Font();
@@ -60,7 +60,7 @@ public:
         return m_metrics[static_cast<unsigned char>(c)];
     }
 
-    // The first of kListCount consecutive list names; 0 before BuildGlyphs.
+    // The first of s_nListCount consecutive list names; 0 before BuildGlyphs.
     Int32U GetListBase() const { return m_nListBase; }
     Float GetDepth() const { return m_depth; }
     // Whether a face was loaded and its glyphs built.
@@ -71,7 +71,7 @@ public:
 
 private:
     Int32U m_nListBase;
-    GlyphMetrics m_metrics[kListCount];
+    GlyphMetrics m_metrics[s_nListCount];
     Float m_depth;
     bool m_bHasGlyphs;
 };

@@ -124,7 +124,7 @@ int PreviewApp::RunDemoScript(ScriptHost& host)
     const int status = RenderApp::RunDemoScript(host);
     if (status == 0)
         m_tempo = ReadTempo(host.GetState());
-    m_timeline = std::make_unique<Timeline>(m_tempo, Int64(kStopSamples));
+    m_timeline = std::make_unique<Timeline>(m_tempo, Int64(s_nStopSamples));
     return status;
 }
 
@@ -140,7 +140,7 @@ void PreviewApp::Log(const char* format, ...)
 
 Int64 PreviewApp::LastFrame() const
 {
-    return FirstFrameFrom(kStopSamples, kFps) - 1;
+    return FirstFrameFrom(s_nStopSamples, kFps) - 1;
 }
 
 void PreviewApp::RestartClock()
@@ -288,7 +288,7 @@ void PreviewApp::ShowError(const std::string& text)
 void PreviewApp::Seek(Int64 t, const char* reason)
 {
     const Clock::time_point began = Clock::now();
-    Int64 f = FirstFrameFrom(std::clamp<Int64>(t, 0, kStopSamples - 1), kFps);
+    Int64 f = FirstFrameFrom(std::clamp<Int64>(t, 0, s_nStopSamples - 1), kFps);
     f = std::min(f, LastFrame());
     if (Music* music = GetMusic())
         music->Pause();
@@ -691,7 +691,7 @@ int PreviewApp::RunPreview()
     const int height = int(GetWindow()->GetHeight());
     m_text = std::make_unique<TextOverlay>(std::clamp(height / 40, 12, 28));
     if (!m_timeline)
-        m_timeline = std::make_unique<Timeline>(m_tempo, Int64(kStopSamples));
+        m_timeline = std::make_unique<Timeline>(m_tempo, Int64(s_nStopSamples));
     if (Music* music = GetMusic())
         music->Pause();
     else if (m_preview.music)
@@ -718,7 +718,7 @@ int PreviewApp::RunPreview()
     Int64 start = m_preview.startSample;
     if (m_preview.loop)
     {
-        SetLoop(m_preview.loopStart, std::min<Int64>(m_preview.loopEnd, kStopSamples - 1));
+        SetLoop(m_preview.loopStart, std::min<Int64>(m_preview.loopEnd, s_nStopSamples - 1));
         if (start < m_nLoopStart || start >= m_nLoopEnd)
             start = m_nLoopStart;
     }

@@ -24,7 +24,7 @@ bool ParseSize(const std::string& text, Int32U& width, Int32U& height)
 
 std::string ParsePreviewOptions(int argc, const char* const* argv, PreviewOptions& options)
 {
-    const Int64 stop = IntroInvitApp::kStopSamples;
+    const Int64 stop = IntroInvitApp::s_nStopSamples;
     for (int i = 1; i < argc; ++i)
     {
         std::string name = argv[i];

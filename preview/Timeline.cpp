@@ -59,8 +59,8 @@ Timeline::Timeline(const TempoInfo& tempo, Int64 stop) : m_tempo(tempo), m_nStop
 {
     m_sections.push_back(0);
     // The intro's own background changes.
-    m_sections.push_back(IntroInvitApp::kWhiteFrom);
-    m_sections.push_back(Int64(IntroInvitApp::kWhiteUntil) + 1);
+    m_sections.push_back(IntroInvitApp::s_nWhiteFrom);
+    m_sections.push_back(Int64(IntroInvitApp::s_nWhiteUntil) + 1);
     if (m_tempo.defined)
     {
         for (double act : m_tempo.actBeats)

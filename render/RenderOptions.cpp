@@ -34,7 +34,7 @@ std::string Seconds(Int64 samples)
 
 } // namespace
 
-RenderOptions::RenderOptions() : endSample(IntroInvitApp::kStopSamples)
+RenderOptions::RenderOptions() : endSample(IntroInvitApp::s_nStopSamples)
 {
 }
 

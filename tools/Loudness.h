@@ -107,16 +107,16 @@ double Integrated(long frames, double rate, Sample sample)
 class Oversampler
 {
 public:
-    static constexpr int kFactor = 4, kTaps = 12;
+    static constexpr int s_nFactor = 4, s_nTaps = 12;
     Oversampler()
     {
-        const int length = kFactor * kTaps;
-        for (int p = 0; p < kFactor; ++p)
-            for (int t = 0; t < kTaps; ++t)
+        const int length = s_nFactor * s_nTaps;
+        for (int p = 0; p < s_nFactor; ++p)
+            for (int t = 0; t < s_nTaps; ++t)
             {
-                // Tap t of phase p weighs the input sample (t - kTaps / 2 + 1) from the left one.
-                const int n = t * kFactor + (kFactor - p);
-                const double x = double(n - length / 2) / kFactor;
+                // Tap t of phase p weighs the input sample (t - s_nTaps / 2 + 1) from the left one.
+                const int n = t * s_nFactor + (s_nFactor - p);
+                const double x = double(n - length / 2) / s_nFactor;
                 const double sinc = x == 0 ? 1.0 : std::sin(kPi * x) / (kPi * x);
                 const double window = 0.5 - 0.5 * std::cos(2 * kPi * n / length);
                 m_taps[p][t] = sinc * window;
@@ -137,18 +137,18 @@ public:
     double PeakAfter(long i, Get get) const
     {
         double peak = std::fabs(get(i));
-        for (int p = 1; p < kFactor; ++p)
+        for (int p = 1; p < s_nFactor; ++p)
         {
             double y = 0;
-            for (int t = 0; t < kTaps; ++t)
-                y += m_taps[p][t] * get(i + t - kTaps / 2 + 1);
+            for (int t = 0; t < s_nTaps; ++t)
+                y += m_taps[p][t] * get(i + t - s_nTaps / 2 + 1);
             peak = std::max(peak, std::fabs(y));
         }
         return peak;
     }
 
 private:
-    double m_taps[kFactor][kTaps];
+    double m_taps[s_nFactor][s_nTaps];
 };
 
 // True peak in dBTP of the stereo signal.
@@ -161,7 +161,7 @@ double TruePeak(long frames, Sample sample)
     {
         const auto get = [&](long j) { return j < 0 || j >= frames ? 0.0 : sample(j, c); };
         const auto inside = [&](long j) { return sample(j, c); };
-        const long margin = Oversampler::kTaps;
+        const long margin = Oversampler::s_nTaps;
         for (long i = 0; i < frames; ++i)
         {
             const bool edge = i < margin || i >= frames - margin;

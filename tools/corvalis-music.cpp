@@ -277,9 +277,9 @@ public:
         for (int side = 0; side < 2; ++side)
         {
             for (int c = 0; c < 8; ++c)
-                m_combs[side][c].line.assign(size_t(combs[c] + side * kSpread), 0.f);
+                m_combs[side][c].line.assign(size_t(combs[c] + side * s_nSpread), 0.f);
             for (int a = 0; a < 4; ++a)
-                m_passes[side][a].line.assign(size_t(passes[a] + side * kSpread), 0.f);
+                m_passes[side][a].line.assign(size_t(passes[a] + side * s_nSpread), 0.f);
         }
     }
     // Adds the reverb of the send (mixed to mono) onto the output.
@@ -301,7 +301,7 @@ public:
     }
 
 private:
-    static constexpr int kSpread = 23;
+    static constexpr int s_nSpread = 23;
     struct Comb
     {
         std::vector<float> line;
@@ -353,7 +353,7 @@ public:
             const std::vector<float>& x = *channel;
             const auto get = [&](long j) { return j < 0 || j >= n ? 0.0 : double(x[size_t(j)]); };
             const auto inside = [&](long j) { return double(x[size_t(j)]); };
-            const long margin = loudness::Oversampler::kTaps;
+            const long margin = loudness::Oversampler::s_nTaps;
             for (long i = 0; i < n; ++i)
             {
                 // The peak between i - 1 and i counts for both samples' gain.
@@ -646,7 +646,7 @@ struct Track
 
     // The master: the lead and the keys through ping-pong echoes, pads, lead and keys into the
     // reverb, everything summed and faded out before the stop; then the level is set so the whole
-    // track reads kLoudness, with the limiter holding the true peak at kCeiling.
+    // track reads s_loudness, with the limiter holding the true peak at s_ceiling.
     std::vector<int16_t> Mix()
     {
         Bus master(kLength);
@@ -659,7 +659,7 @@ struct Track
                 send.left[i] = pads.left[i] + 0.8f * lead.left[i] + 0.5f * keys.left[i];
                 send.right[i] = pads.right[i] + 0.8f * lead.right[i] + 0.5f * keys.right[i];
             }
-            Reverb().Run(send, master, kReverbWet);
+            Reverb().Run(send, master, s_reverbWet);
         }
         for (const Bus* b : {&drums, &bass, &pads})
             for (size_t i = 0; i < master.left.size(); ++i)
@@ -676,7 +676,7 @@ struct Track
         }
 
         const Limiter limiter(master);
-        const double ceiling = std::pow(10.0, kCeiling / 20.0);
+        const double ceiling = std::pow(10.0, s_ceiling / 20.0);
         std::vector<float> gain;
         const auto loudnessAt = [&](double drive) {
             limiter.Gains(drive, ceiling, gain);
@@ -685,10 +685,10 @@ struct Track
             });
         };
         // The limiter takes a little off as the drive rises: a few corrections settle it.
-        double drive = std::pow(10.0, (kLoudness - loudnessAt(1.0)) / 20.0);
+        double drive = std::pow(10.0, (s_loudness - loudnessAt(1.0)) / 20.0);
         for (int pass = 0; pass < 4; ++pass)
         {
-            const double error = kLoudness - loudnessAt(drive);
+            const double error = s_loudness - loudnessAt(drive);
             if (std::fabs(error) < 0.05)
                 break;
             drive *= std::pow(10.0, error / 20.0);
@@ -707,12 +707,12 @@ struct Track
         return pcm;
     }
 
-    static constexpr double kReverbWet = 1.8;
+    static constexpr double s_reverbWet = 1.8;
     // -14 LUFS as released music sits, measured on the MP3: the encoder's low-pass takes about a
     // quarter of a LU off the hats, so the master aims that much higher.
-    static constexpr double kLoudness = -13.75;
+    static constexpr double s_loudness = -13.75;
     // Below -1 dBTP with room for what the encoder adds to the peaks.
-    static constexpr double kCeiling = -1.7;
+    static constexpr double s_ceiling = -1.7;
 };
 
 bool WriteMp3(const std::string& path, std::vector<int16_t>& pcm)

@@ -13,7 +13,7 @@
 
 namespace
 {
-const Int32U kStop = IntroInvitApp::kStopSamples;
+const Int32U kStop = IntroInvitApp::s_nStopSamples;
 
 struct Look
 {

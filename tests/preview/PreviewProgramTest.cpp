@@ -188,7 +188,7 @@ TEST(PreviewProgram, KeysStepOnTheBeatAndBarAndPauseHoldsTheFrame)
         {"ctrl+Right", "seek +10s", ((nextBeat + beat) / bar) * bar + 441000},
         {"Home", "seek home", 0},
         // Sections: the intro's background change first, then every 16 bars.
-        {"Next", "seek section-next", IntroInvitApp::kWhiteFrom},
+        {"Next", "seek section-next", IntroInvitApp::s_nWhiteFrom},
         {"Next", "seek section-next", 16 * bar},
     };
     for (const Step& step : steps)

@@ -11,7 +11,7 @@
 namespace
 {
 
-const Int64 kStop = IntroInvitApp::kStopSamples;
+const Int64 kStop = IntroInvitApp::s_nStopSamples;
 
 TempoInfo ShowTempo()
 {
@@ -67,7 +67,7 @@ TEST(PreviewTimeline, SectionsAreBackgroundChangesActsAndEvery16Bars)
     const Timeline timeline(ShowTempo(), kStop);
     // The act change on beat 32 falls within a frame of the background's change: one section.
     EXPECT_EQ(timeline.NextSection(0), Line(0));
-    EXPECT_EQ(Line(32), Int64(IntroInvitApp::kWhiteFrom));
+    EXPECT_EQ(Line(32), Int64(IntroInvitApp::s_nWhiteFrom));
     EXPECT_EQ(timeline.NextSection(Line(0)), Line(32));
     EXPECT_EQ(timeline.NextSection(Line(32)), Line(64));
     EXPECT_EQ(timeline.NextSection(Line(300)), Line(304));
@@ -85,8 +85,8 @@ TEST(PreviewTimeline, WithoutTempoStepsAreSeconds)
     EXPECT_EQ(timeline.StepBeats(44100 * 3 + 10, 1), 44100 * 4);
     EXPECT_EQ(timeline.StepBeats(44100 * 3 + 10, -1), 44100 * 3);
     EXPECT_EQ(timeline.StepBeats(44100 * 3, -1), 44100 * 2);
-    EXPECT_EQ(timeline.NextSection(10), Int64(IntroInvitApp::kWhiteFrom));
-    EXPECT_EQ(timeline.NextSection(IntroInvitApp::kWhiteFrom), 32 * 44100);
+    EXPECT_EQ(timeline.NextSection(10), Int64(IntroInvitApp::s_nWhiteFrom));
+    EXPECT_EQ(timeline.NextSection(IntroInvitApp::s_nWhiteFrom), 32 * 44100);
 }
 
 TEST(PreviewTimeline, ReadsTheScriptsTempoTable)

@@ -645,7 +645,7 @@ TEST(RenderTool, TimesAndFramesMeetOnTheSampleClock)
             }
         }
     EXPECT_EQ(FirstFrameFrom(441000, 60), 600);
-    EXPECT_EQ(FirstFrameFrom(IntroInvitApp::kStopSamples, 60), 9989);
+    EXPECT_EQ(FirstFrameFrom(IntroInvitApp::s_nStopSamples, 60), 9989);
 }
 
 } // namespace
