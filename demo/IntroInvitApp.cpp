@@ -8,6 +8,7 @@
 #include "demo/ShowClock.h"
 #include "display/DisplayContext.h"
 #include "display/DisplayContextLock.h"
+#include "effects/Drawing.h"
 #include "effects/GLState.h"
 #include "effects/GrappeEffect.h"
 #include "files/Directory.h"
@@ -308,6 +309,11 @@ void IntroInvitApp::OnScriptFrameError(lua_State*, int)
 {
 }
 
+bool IntroInvitApp::IsEditMode() const
+{
+    return m_pMusic != nullptr && m_pMusic->IsPlaying();
+}
+
 IntroInvitApp::FrameTime IntroInvitApp::GetFrameTime()
 {
     const VirtualTimer& timer = GetTimer();
@@ -340,40 +346,51 @@ void IntroInvitApp::Frame()
     if (t >= s_nStopSamples)
         Quit();
 
-    const Float g = BackgroundGrey(t);
-    glClearColor(g, g, g, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A frame run only for the script's state (drawing off) makes no GL call of its own either.
+    const bool drawing = IsDrawing();
+    if (drawing)
+    {
+        const Float g = BackgroundGrey(t);
+        glClearColor(g, g, g, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    SetFrameBaseline();
+        SetFrameBaseline();
 
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+    }
 
     m_pContext->SetElapsedTime(time.elapsedSeconds);
     m_pContext->SetDeltaTime(time.deltaSeconds);
     m_pContext->SetElapsedSamples(Int32(t));
     m_pContext->SetMouse(Float(m_nMouseX), Float(m_nMouseY));
-    m_pContext->SetEditMode(m_pMusic != nullptr && m_pMusic->IsPlaying());
+    m_pContext->SetEditMode(IsEditMode());
 
-    const Int32U width = GetWindow()->GetWidth();
-    const Int32U height = GetWindow()->GetHeight();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, height ? double(width) / double(height) : 1.0, 0.1, 100.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    if (drawing)
+    {
+        const Int32U width = GetWindow()->GetWidth();
+        const Int32U height = GetWindow()->GetHeight();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(45.0, height ? double(width) / double(height) : 1.0, 0.1, 100.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
 
     if (!m_bScriptFailed)
         RunScriptFrame();
 
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    if (drawing)
+    {
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+    }
 }
 
 // frame(context) through lua_resume on the main state. A frame that yields is resumed by the

@@ -82,6 +82,8 @@ protected:
     Music* GetMusic() const { return m_pMusic.get(); }
     // The intro follows the music (or the virtual timer); the render tool steps a fixed rate.
     virtual FrameTime GetFrameTime();
+    // The context's edit mode for the next frame: while the music exists and plays.
+    virtual bool IsEditMode() const;
     // Loads and runs data/demo.luac: the interpreter's status, the error value on the stack when
     // it failed. The render tool runs another file and keeps a traceback.
     virtual int RunDemoScript(ScriptHost& host);

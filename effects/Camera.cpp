@@ -1,6 +1,7 @@
 #include "effects/Camera.h"
 
 #include "display/OpenGL.h"
+#include "effects/Drawing.h"
 #include "effects/Viewport.h"
 
 #include <GL/glu.h>
@@ -33,7 +34,8 @@ const EffectKeys Camera::s_keys = {
 
 int Camera::display(lua_State*)
 {
-    Apply();
+    if (IsDrawing())
+        Apply();
     return 0;
 }
 

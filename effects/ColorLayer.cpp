@@ -1,6 +1,7 @@
 #include "effects/ColorLayer.h"
 
 #include "effects/CheckOpenGLError.h"
+#include "effects/Drawing.h"
 #include "effects/EffectArguments.h"
 #include "effects/GLState.h"
 
@@ -21,7 +22,10 @@ const EffectKeys ColorLayer::s_keys = {"ColorLayer",
 
 int ColorLayer::display(lua_State* L)
 {
-    Draw(lua_gettop(L) > 1 ? GetVector3Argument(L, 2) : Vector3Df(1.0f, 1.0f, 1.0f));
+    const Vector3Df color =
+        lua_gettop(L) > 1 ? GetVector3Argument(L, 2) : Vector3Df(1.0f, 1.0f, 1.0f);
+    if (IsDrawing())
+        Draw(color);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "effects/GlowEffect.h"
 
 #include "effects/CheckOpenGLError.h"
+#include "effects/Drawing.h"
 #include "effects/GLState.h"
 #include "math/MathUtils.h"
 
@@ -47,12 +48,15 @@ int GlowEffect::display(lua_State* L)
     }
     const Float step = n >= 3 ? Float(luaL_checknumber(L, 3)) : 0.02f;
     const Float alpha = n >= 4 ? Float(luaL_checknumber(L, 4)) : 0.9f;
-    Draw(count, step, alpha);
+    if (IsDrawing())
+        Draw(count, step, alpha);
     return 0;
 }
 
 void GlowEffect::Enable()
 {
+    if (!IsDrawing())
+        return;
     // White with alpha 0, so the copies take their colour from what was drawn.
     static const Float kClearRgba[4] = {1.0f, 1.0f, 1.0f, 0.0f};
     m_target.Bind(kClearRgba);
@@ -60,6 +64,8 @@ void GlowEffect::Enable()
 
 void GlowEffect::Disable()
 {
+    if (!IsDrawing())
+        return;
     m_target.Unbind();
 }
 

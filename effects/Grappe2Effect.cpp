@@ -1,5 +1,6 @@
 #include "effects/Grappe2Effect.h"
 
+#include "effects/Drawing.h"
 #include "effects/GrappeEffect.h"
 #include "script/ColorScheme.h"
 #include "script/DemoContext.h"
@@ -71,7 +72,9 @@ void Grappe2Effect::Step()
             Chain(m_position, v, Vector4Df(0.0f, 0.0f, 0.0f, 0.0f), m_nRec);
         }
     }
-    m_mesh.Draw();
+    // The chains stay for the frames that do not regenerate them, drawn or not.
+    if (IsDrawing())
+        m_mesh.Draw();
 }
 
 void Grappe2Effect::Chain(Vector4Df p, Vector4Df v, Vector4Df d, Int32 n)

@@ -1,5 +1,6 @@
 #include "effects/GrappeEffect.h"
 
+#include "effects/Drawing.h"
 #include "script/DemoContext.h"
 
 #include <lua.hpp>
@@ -44,14 +45,26 @@ int GrappeEffect::display(lua_State* L)
         if (context != nullptr)
             t = context->GetElapsedTime();
     }
-    Build(t);
-    Draw();
+    // Not drawn, the cluster still takes its random numbers: the next ones are the same.
+    if (IsDrawing())
+    {
+        Build(t);
+        Draw();
+    }
+    else
+        Stems(t, false);
     return 0;
 }
 
 void GrappeEffect::Build(Float64 t)
 {
-    m_mesh.Clear();
+    Stems(t, true);
+}
+
+void GrappeEffect::Stems(Float64 t, bool mesh)
+{
+    if (mesh)
+        m_mesh.Clear();
     const Float64 third = 1.0471975511965976;
     // Seven stems: the seventh repeats the first direction with fresh sizes and colours.
     for (Float64 theta = 0.0; theta < 6.2831854820251465; theta += third)
@@ -60,11 +73,11 @@ void GrappeEffect::Build(Float64 t)
         const Vector4Df d(Float(0.1 * std::sin(2.0 * t)),
                           Float(0.1 * std::sin(0.4 * t + theta) - 0.25),
                           Float(0.1 * std::cos(2.0 * t)), 0.0f);
-        Stem(Vector4Df(0.0f, 0.0f, 0.0f, 1.0f), s, d, 6);
+        Stem(Vector4Df(0.0f, 0.0f, 0.0f, 1.0f), s, d, 6, mesh);
     }
 }
 
-void GrappeEffect::Stem(Vector4Df p, Vector4Df s, const Vector4Df& d, int n)
+void GrappeEffect::Stem(Vector4Df p, Vector4Df s, const Vector4Df& d, int n, bool mesh)
 {
     MersenneTwister& random = ClusterRandom();
     for (; n > 0; --n)
@@ -75,7 +88,8 @@ void GrappeEffect::Stem(Vector4Df p, Vector4Df s, const Vector4Df& d, int n)
         const PackedColour colour =
             PackColour(255, Byte(Int32(u2 * r * 100.0)), Byte(Int32(u1 * r * 100.0)), 0);
         const Float radius = Float(0.3 + 0.05 * random.NextReal());
-        m_mesh.AddGeodesicSphere(p, radius, 3, colour);
+        if (mesh)
+            m_mesh.AddGeodesicSphere(p, radius, 3, colour);
         p = p + s;
         s = s + d;
     }

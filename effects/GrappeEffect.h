@@ -31,8 +31,10 @@ public:
     const IndexedMesh16& GetMesh() const { return m_mesh; }
 
 private:
+    // Build, or without the mesh (mesh false) only the random numbers it takes.
+    void Stems(Float64 t, bool mesh);
     // n spheres from p on, each step s, the step growing by d after each sphere.
-    void Stem(Vector4Df p, Vector4Df s, const Vector4Df& d, int n);
+    void Stem(Vector4Df p, Vector4Df s, const Vector4Df& d, int n, bool mesh);
 
     // Rebuilt every frame; kept only so its arrays keep their blocks.
     IndexedMesh16 m_mesh;

@@ -1,6 +1,7 @@
 #include "effects/Layer.h"
 
 #include "effects/CheckOpenGLError.h"
+#include "effects/Drawing.h"
 #include "effects/EffectArguments.h"
 #include "effects/GLState.h"
 #include "effects/Texture.h"
@@ -55,7 +56,8 @@ const EffectKeys Layer::s_keys = {
 int Layer::display(lua_State* L)
 {
     const bool overlay = lua_gettop(L) >= 2 && (IsKey(L, 2, "2D") || IsKey(L, 2, "2d"));
-    Draw(overlay);
+    if (IsDrawing())
+        Draw(overlay);
     return 0;
 }
 

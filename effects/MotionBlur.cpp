@@ -1,6 +1,7 @@
 #include "effects/MotionBlur.h"
 
 #include "effects/CheckOpenGLError.h"
+#include "effects/Drawing.h"
 #include "effects/GLState.h"
 #include "effects/OffscreenRender.h"
 
@@ -64,6 +65,8 @@ void MotionBlur::BeginFrame(Float amount)
     ++s_nBlendedFrames;
     const Int32 previous = m_nCurrent;
     m_nCurrent = 1 - previous;
+    if (!IsDrawing())
+        return;
     const Vector3Df red(1.0f, 0.0f, 0.0f);
     m_pTargets[m_nCurrent]->Enable(&red);
 
@@ -74,11 +77,15 @@ void MotionBlur::BeginFrame(Float amount)
 
 void MotionBlur::Disable()
 {
+    if (!IsDrawing())
+        return;
     m_pTargets[m_nCurrent]->Disable();
 }
 
 void MotionBlur::Draw()
 {
+    if (!IsDrawing())
+        return;
     LayOver(m_pTargets[m_nCurrent]->GetTexture(), GL_REPLACE);
     CheckOpenGLError();
 }

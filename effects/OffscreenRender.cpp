@@ -1,6 +1,7 @@
 #include "effects/OffscreenRender.h"
 
 #include "effects/CheckOpenGLError.h"
+#include "effects/Drawing.h"
 
 OffscreenRender::OffscreenRender(Int32 width, Int32 height, bool clear)
     : m_target(width, height, true, clear)
@@ -11,6 +12,8 @@ OffscreenRender::~OffscreenRender() = default;
 
 void OffscreenRender::Enable(const Vector3Df* clearColour)
 {
+    if (!IsDrawing())
+        return;
     if (clearColour != nullptr)
     {
         const Float rgba[4] = {clearColour->x, clearColour->y, clearColour->z, 0.0f};
@@ -23,6 +26,8 @@ void OffscreenRender::Enable(const Vector3Df* clearColour)
 
 void OffscreenRender::Disable()
 {
+    if (!IsDrawing())
+        return;
     m_target.Unbind();
     CheckOpenGLError();
 }

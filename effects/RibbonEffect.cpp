@@ -1,6 +1,7 @@
 #include "effects/RibbonEffect.h"
 
 #include "display/OpenGL.h"
+#include "effects/Drawing.h"
 #include "effects/EffectArguments.h"
 #include "effects/Font.h"
 #include "effects/MovementIterator.h"
@@ -76,6 +77,7 @@ void RibbonEffect::SetGeo(Int32 geo)
 {
     if (geo == m_nGeo)
         return;
+    Bent();
     m_nGeo = geo;
     m_bBuilt = false;
 }
@@ -170,10 +172,21 @@ int RibbonEffect::display(lua_State* L)
     }
     if (nArguments >= 2 && IsKey(L, 2, "outline"))
     {
-        DrawOutline();
+        if (IsDrawing())
+        {
+            Bent();
+            DrawOutline();
+        }
         return 0;
     }
-    Advance(delta, elapsed);
+    // Not drawn, the ribbon still moves on; its mesh is bent once something draws it.
+    if (IsDrawing())
+        Advance(delta, elapsed);
+    else
+    {
+        Move(delta, elapsed);
+        m_bShapePending = true;
+    }
     return 0;
 }
 
@@ -189,6 +202,13 @@ void RibbonEffect::Advance(Float64 delta, Float64 elapsed)
 }
 
 void RibbonEffect::Update(Float64 delta, Float64 elapsed)
+{
+    Move(delta, elapsed);
+    Shape();
+    m_bShapePending = false;
+}
+
+void RibbonEffect::Move(Float64 delta, Float64 elapsed)
 {
     if (!m_bBuilt)
     {
@@ -211,11 +231,23 @@ void RibbonEffect::Update(Float64 delta, Float64 elapsed)
 
     m_spine.Extend(m_scroll + m_boundsMin.z, m_scroll + m_boundsMax.z + 2.0f);
     m_spine.UpdateFrames(elapsed * 3.0 * m_speed / 20.0);
+}
+
+void RibbonEffect::Shape()
+{
     m_output.Clear();
     if (m_nGeo > 99)
         m_spine.BendSpiral(m_output, m_scroll);
     else
         m_spine.Bend(m_template, m_output, m_scroll);
+}
+
+void RibbonEffect::Bent()
+{
+    if (!m_bShapePending)
+        return;
+    Shape();
+    m_bShapePending = false;
 }
 
 void RibbonEffect::Render() const
@@ -229,6 +261,8 @@ void RibbonEffect::Render() const
 
 void RibbonEffect::Build()
 {
+    // A bend left for later uses the template and the kind of the frame that moved.
+    Bent();
     // A new generator continues from the spine's last node; the kind is always 0..3 here.
     SetPathObject(NewMovementIterator(m_nPathKind));
 

@@ -95,6 +95,11 @@ public:
     MovementIterator* GetPathObject() const { return m_pPath.get(); }
     // Replaces the path object (owned from now on), as a build would, for reproducible runs.
     void SetPathObject(std::unique_ptr<MovementIterator> path);
+    // Update without the bend: what a frame that does not draw needs. The bend it leaves out
+    // is made by Bent before anything uses the output or changes what the bend reads.
+    void Move(Float64 delta, Float64 elapsed);
+    void Shape();
+    void Bent();
 
 private:
     void Build();
@@ -113,6 +118,7 @@ private:
     Float m_speed;
     Float m_scroll;
     bool m_bBuilt;
+    bool m_bShapePending = false;
     RibbonSpine m_spine;
     std::unique_ptr<MovementIterator> m_pPath;
     const ColorScheme* m_pColours;

@@ -4,6 +4,7 @@
 #include "core/Exception.h"
 #include "display/OpenGL.h"
 #include "effects/CheckOpenGLError.h"
+#include "effects/Drawing.h"
 #include "effects/EffectArguments.h"
 
 namespace
@@ -92,12 +93,16 @@ int ShaderProgram::GetUniformLocation(const char* name) const
 
 void ShaderProgram::Enable()
 {
+    if (!IsDrawing())
+        return;
     glUseProgram(m_nProgram);
     CheckOpenGLError();
 }
 
 void ShaderProgram::Disable()
 {
+    if (!IsDrawing())
+        return;
     glUseProgram(0);
     CheckOpenGLError();
 }
@@ -106,15 +111,22 @@ void ShaderProgram::SetUniform(lua_State* L)
 {
     const char* name = luaL_checklstring(L, 2, nullptr);
     luaL_checklstring(L, 3, nullptr);
-    const int location = GetUniformLocation(name);
+    // Without drawing, the arguments are still checked as they would be.
+    const bool drawing = IsDrawing();
+    const int location = drawing ? GetUniformLocation(name) : -1;
     if (IsKey(L, 3, "Float") || IsKey(L, 3, "float"))
     {
-        glUniform1f(location, static_cast<GLfloat>(luaL_checknumber(L, 4)));
+        const GLfloat value = static_cast<GLfloat>(luaL_checknumber(L, 4));
+        if (!drawing)
+            return;
+        glUniform1f(location, value);
         CheckOpenGLError();
     }
     else if (IsKey(L, 3, "Vector3Df"))
     {
         const Vector3Df v = GetVector3Argument(L, 4);
+        if (!drawing)
+            return;
         const GLfloat values[3] = {v.x, v.y, v.z};
         glUniform3fv(location, 1, values);
         CheckOpenGLError();
@@ -126,6 +138,8 @@ void ShaderProgram::SetUniform(lua_State* L)
         const float* v = GetVectorArgument(L, 4, &components);
         if (v == nullptr || components != 4)
             luaL_argerror(L, 4, "Vector4Df expected");
+        if (!drawing)
+            return;
         glUniform4fv(location, 1, v);
         CheckOpenGLError();
     }

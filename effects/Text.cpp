@@ -2,6 +2,7 @@
 
 #include "display/OpenGL.h"
 #include "effects/CheckOpenGLError.h"
+#include "effects/Drawing.h"
 #include "effects/EffectArguments.h"
 #include "effects/Font.h"
 #include "script/DemoContext.h"
@@ -89,7 +90,8 @@ int Text::display(lua_State* L)
             param = static_cast<Float>(luaL_checknumber(L, 4));
         }
     }
-    Draw(mode, param, seconds);
+    if (IsDrawing())
+        Draw(mode, param, seconds);
     return 0;
 }
 

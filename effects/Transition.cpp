@@ -1,6 +1,7 @@
 #include "effects/Transition.h"
 
 #include "effects/CheckOpenGLError.h"
+#include "effects/Drawing.h"
 #include "effects/EffectArguments.h"
 #include "effects/GLState.h"
 #include "effects/OffscreenRender.h"
@@ -67,6 +68,12 @@ int Transition::display(lua_State* L)
 
 void Transition::Draw(bool blend)
 {
+    // The textures are for this display only, drawn or not.
+    if (!IsDrawing())
+    {
+        m_nUsed = 0;
+        return;
+    }
     {
         BlendScope blending(blend);
         for (Int32U i = 0; i < m_nUsed; ++i)

@@ -9,7 +9,9 @@
 #include "display/VideoSubsystem.h"
 #include "display/Window.h"
 #include "effects/MovementIterator.h"
+#include "render/DamagedTextures.h"
 #include "render/PngWriter.h"
+#include "script/EffectParameters.h"
 #include "script/ScriptHost.h"
 #include "sound/SoundManager.h"
 
@@ -175,7 +177,6 @@ void PreviewApp::ResetGLAfterError()
 {
     // An error out of an effect can leave a target bound, a program in use and the frame's
     // matrices pushed.
-    glDisable(GL_RASTERIZER_DISCARD);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glUseProgram(0);
     for (GLenum mode : {GL_PROJECTION, GL_MODELVIEW, GL_TEXTURE})
@@ -362,6 +363,8 @@ void PreviewApp::Reload(const std::string& what)
             return;
         }
     }
+    // A saved script is a new one: its warnings are given again (a seek back only restarts it).
+    SetEffectWarnings(true);
     // The same time again, from a fresh script (a time not ahead of the frame always starts it
     // afresh); after an error, the time the user was at.
     const Int64 t = m_error.empty() ? std::max<Int64>(m_nShown, 0) : m_nResumeFrame;
@@ -889,6 +892,10 @@ int RunPreviewProgram(const PreviewOptions& given)
     render.dataDir = options.dataDir;
 
     std::signal(SIGPIPE, SIG_IGN);
+    // Keys, kinds and values that would do nothing, and textures that cannot be used, are
+    // worth a word to the demo maker, as in the render tool.
+    WarnAboutDamagedTextures(kProgram);
+    SetEffectWarnings(true);
     PrepareProcess();
     std::string place;
     try

@@ -8,6 +8,7 @@
 #include "display/OpenGL.h"
 #include "display/VideoSubsystem.h"
 #include "display/Window.h"
+#include "effects/Drawing.h"
 #include "effects/MotionBlur.h"
 #include "effects/MovementIterator.h"
 #include "render/CatchUp.h"
@@ -165,6 +166,11 @@ IntroInvitApp::FrameTime RenderApp::GetFrameTime()
     const Float64 rate = Float64(m_options.fps);
     return FrameTime{Int32U(SampleOfFrame(m_nFrame, m_options.fps)), Float64(m_nFrame) / rate,
                      m_nFrame > 0 ? 1.0 / rate : 0.0};
+}
+
+bool RenderApp::IsEditMode() const
+{
+    return true;
 }
 
 int RenderApp::RunDemoScript(ScriptHost& host)
@@ -376,41 +382,29 @@ void RenderApp::RestartFrames()
 bool RenderApp::CatchUp(Int64 end, Int64 drawn)
 {
     const Int64 firstDrawn = end - drawn;
-    bool discarding = false;
     // Within the last `drawn` frames, a frame draws when the one before it blended in an
-    // earlier picture (motion blur): only then does what it draws reach the target frame.
+    // earlier picture (motion blur): only then does what it draws reach the target frame. The
+    // frame just before the target draws too, so the GL state the target frame starts from is
+    // the one a drawn show leaves. Drawing comes back on however the catch-up ends.
+    struct DrawingBack
+    {
+        ~DrawingBack() { SetDrawing(true); }
+    } drawingBack;
     Int64 blended = MotionBlur::GetBlendedFrameCount();
-    auto setDiscard = [&discarding](bool discard) {
-        if (discard == discarding)
-            return;
-        if (discard)
-            glEnable(GL_RASTERIZER_DISCARD);
-        else
-            glDisable(GL_RASTERIZER_DISCARD);
-        discarding = discard;
-    };
-    try
-    {
-        m_nFrame = RunCatchUp(
-            m_nFrame, end,
-            [&](Int64 frame) {
-                m_nFrame = frame;
-                const Int64 now = MotionBlur::GetBlendedFrameCount();
-                setDiscard(frame < firstDrawn || (now == blended && frame + 1 < end));
-                blended = now;
-                RunFrame();
-                OnFrameDone(frame);
-            },
-            // SIGINT or SIGTERM, or Escape seen by the script's poll: the caller sees the
-            // stop request or the quit.
-            [this] { return !m_scriptError.empty() || IsStopRequested() || IsQuitting(); });
-    }
-    catch (...)
-    {
-        setDiscard(false);
-        throw;
-    }
-    setDiscard(false);
+    m_nFrame = RunCatchUp(
+        m_nFrame, end,
+        [&](Int64 frame) {
+            m_nFrame = frame;
+            const Int64 now = MotionBlur::GetBlendedFrameCount();
+            const bool draw = frame >= firstDrawn && (now != blended || frame + 1 == end);
+            blended = now;
+            SetDrawing(draw);
+            RunFrame();
+            OnFrameDone(frame);
+        },
+        // SIGINT or SIGTERM, or Escape seen by the script's poll: the caller sees the
+        // stop request or the quit.
+        [this] { return !m_scriptError.empty() || IsStopRequested() || IsQuitting(); });
     return m_scriptError.empty();
 }
 

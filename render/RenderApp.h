@@ -31,6 +31,11 @@ public:
 protected:
     bool RunLauncher() override;
     FrameTime GetFrameTime() override;
+    // Always on: the frames are the show as it plays with its music (the time is the
+    // soundtrack's, and a video carries it), whether a sound device plays it or not. The
+    // preview inherits this, so its frames stay the render's whether its music plays, is
+    // paused or is off.
+    bool IsEditMode() const override;
     int RunDemoScript(ScriptHost& host) override;
     void OnScriptFrameError(lua_State* L, int status) override;
     // After each frame of the render (written or not); tests watch the loop here.
@@ -42,11 +47,12 @@ protected:
     void RestartFrames();
     // Runs the frames from the current one up to end (excluded) without showing them (see
     // RunCatchUp), so the script and the effects step through every one and frame `end` is
-    // the one a render from frame 0 draws. Frames run with rasterization off: they only move
-    // the script and the effects on, and cost a fraction of a drawn frame. Of the last `drawn`
-    // frames, those that follow a frame where motion blur blended in an earlier picture draw,
-    // so its trails are there in frame `end`. False when the script failed (GetScriptError); engine errors are thrown,
-    // as from Frame().
+    // the one a render from frame 0 draws. Frames run with drawing off (effects/Drawing.h):
+    // they only move the script and the effects on, at the cost of the script alone. Of the
+    // last `drawn` frames, those that follow a frame where motion blur blended in an earlier
+    // picture draw, so its trails are there in frame `end`, and so does the frame before
+    // `end`. False when the script failed (GetScriptError); engine errors are thrown, as from
+    // Frame().
     bool CatchUp(Int64 end, Int64 drawn);
     // The intro's frame at m_nFrame; an engine error leaving it keeps the script's place.
     void RunFrame();

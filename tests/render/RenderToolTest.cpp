@@ -167,6 +167,95 @@ TEST(RenderTool, RandomWalksRepeatFromRenderToRender)
               ReadBytes(scratch + "/one/" + frames.back()));
 }
 
+// Every kind that keeps state from frame to frame, and every kind that draws, in one scene:
+// ribbons on each kind of path, the grape cluster and the cube chains (one random sequence),
+// motion blur, a glow, two render targets joined by a shader transition with its uniforms.
+// Frames before --start run without drawing; the frames from --start on must still be the
+// ones a render from frame 0 draws.
+const char* kEveryKindScene = R"(
+local factory = EffectFactory()
+local V = LuaWrapper.Vector3Df
+local camera = factory:create("Camera")
+camera:set("eye", V(0, 4, 16))
+local walk = factory:create("Ribbon")
+walk:set("path", 0)
+local curve = factory:create("Ribbon")
+curve:set("geo", 3)
+curve:set("path", 1)
+local spiral = factory:create("Ribbon")
+spiral:set("geo", 100)
+spiral:set("path", 3)
+local grapes = factory:create("Grappe")
+local cubes = factory:create("Grappe2")
+local glow = factory:create("Glow")
+local blur = factory:create("MotionBlur", 64, 64)
+local a = factory:create("OffscreenRender", 64, 64)
+local b = factory:create("OffscreenRender", 64, 64)
+local wipe = factory:create("Shader", "shaders/screen.vs", "shaders/wipe.ps")
+local quad = factory:create("Transition")
+quad:set("shader", wipe:get("this"))
+local fade = factory:create("ColorLayer")
+local frames = 0
+function frame(context)
+  frames = frames + 1
+  blur:action("enable", 0.5)
+  camera:display(context)
+  walk:display(context)
+  curve:display(context)
+  spiral:display(context)
+  blur:action("disable")
+  blur:display(context)
+  a:action("enable", V(1, 1, 1))
+  camera:display(context)
+  grapes:display(context)
+  a:action("disable")
+  b:action("enable", V(0, 0, 0))
+  camera:display(context)
+  cubes:display(context)
+  b:action("disable")
+  wipe:action("enable")
+  wipe:set("uniform", "progress", "float", (frames % 30) / 30)
+  quad:set("texture", "from", a:get("texture"))
+  quad:set("texture", "to", b:get("texture"))
+  quad:display(context, "blend")
+  wipe:action("disable")
+  glow:set("enable")
+  camera:display(context)
+  grapes:display(context)
+  glow:set("disable")
+  glow:display(context, 3, 0.02, 0.5)
+  fade:set("alpha", 0.2)
+  fade:display(context, V((frames % 5) / 5, 0, 0))
+end
+)";
+
+TEST(RenderTool, ALaterStartDrawsTheSameFramesWithEveryKindThatKeepsState)
+{
+    const std::string scratch = Scratch();
+    const std::string script = scratch + "/every.lua";
+    WriteBytes(script, kEveryKindScene);
+    const std::vector<std::string> common = {"--size",   "96x72", "--fps", "30",
+                                             "--script", script,  "--end", "4.1"};
+    auto with = [&](std::vector<std::string> extra) {
+        extra.insert(extra.begin(), common.begin(), common.end());
+        return extra;
+    };
+    const ProcessResult fromZero = Render(with({"--frames", scratch + "/zero"}));
+    ASSERT_EQ(fromZero.exitCode, 0) << Describe(fromZero);
+    const ProcessResult late = Render(with({"--start", "4", "--frames", scratch + "/late"}));
+    ASSERT_EQ(late.exitCode, 0) << Describe(late);
+    const std::vector<std::string> span = {"frame-000120.png", "frame-000121.png",
+                                           "frame-000122.png"};
+    ASSERT_EQ(Listing(scratch + "/late"), span);
+    // Compared whole, so a difference does not print two PNG files.
+    for (int frame = 120; frame <= 122; ++frame)
+        EXPECT_TRUE(ReadBytes(FramePath(scratch + "/late", frame)) ==
+                    ReadBytes(FramePath(scratch + "/zero", frame)))
+            << "frame " << frame << " differs";
+    EXPECT_FALSE(ReadBytes(FramePath(scratch + "/zero", 120)) ==
+                 ReadBytes(FramePath(scratch + "/zero", 121)));
+}
+
 TEST(RenderTool, DrawsWithTheIntrosFrameStep)
 {
     // A script that draws nothing leaves the intro's background: grey before 674000 samples,

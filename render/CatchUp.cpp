@@ -1,8 +1,0 @@
-#include "render/CatchUp.h"
-
-#include "display/OpenGL.h"
-
-void FinishCatchUpFrame()
-{
-    glFinish();
-}
