@@ -223,9 +223,14 @@ void PreviewApp::ShowFrame(Int64 f, Int64 drawn)
                     if (m_bTiming)
                     {
                         // What the display adds to a frame, the driver's work included, less
-                        // what waiting for the driver costs by itself.
+                        // what waiting for the driver costs by itself: the same wait after one
+                        // pixel blended in unchanged (the driver's threads start for any
+                        // drawing, which a frame pays at its swap anyway).
                         glFinish();
                         const Clock::time_point e0 = Clock::now();
+                        m_text->Begin(int(GetWindow()->GetWidth()), int(GetWindow()->GetHeight()));
+                        m_text->Panel(0, 0, 1, 1, 0.0f, 0.0f, 0.0f, 0.0f);
+                        m_text->End();
                         glFinish();
                         const Clock::time_point d0 = Clock::now();
                         DrawDisplay();
@@ -593,12 +598,16 @@ void PreviewApp::DrawDisplay()
     std::snprintf(lines[4], sizeof lines[4], "last reload %s", m_reloadTime);
 
     const int margin = 6, lineHeight = m_text->GetLineHeight();
-    int columns = 0;
-    for (const auto& line : lines)
-        columns = std::max(columns, int(std::strlen(line)));
     m_text->Begin(int(GetWindow()->GetWidth()), int(GetWindow()->GetHeight()));
-    m_text->Panel(0, 0, columns * m_text->GetAdvance() + 2 * margin, 5 * lineHeight + 2 * margin,
-                  0.0f, 0.0f, 0.0f, 0.6f);
+    // Each line's panel only as wide as the line: the display's cost is mostly the pixels it
+    // blends, and the lines are of very different lengths.
+    for (int i = 0; i < 5; ++i)
+    {
+        const int top = i == 0 ? 0 : margin + i * lineHeight;
+        const int bottom = i == 4 ? 5 * lineHeight + 2 * margin : margin + (i + 1) * lineHeight;
+        const int width = int(std::strlen(lines[i])) * m_text->GetAdvance() + 2 * margin;
+        m_text->Panel(0, top, width, bottom - top, 0.0f, 0.0f, 0.0f, 0.6f);
+    }
     for (int i = 0; i < 5; ++i)
         m_text->Text(margin, margin + i * lineHeight, lines[i], 1.0f, 1.0f, 1.0f);
     m_text->End();

@@ -128,8 +128,13 @@ void TextOverlay::Begin(int windowWidth, int windowHeight)
     glUseProgram(0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glActiveTexture(GL_TEXTURE0);
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    // Only the groups drawn here change: the whole state (every texture unit's above all)
+    // costs the driver more to save and restore than the text costs to draw. Of the texture
+    // state, the first unit's 2D binding and environment mode are the only ones touched.
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_savedTexture);
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &m_savedEnvMode);
+    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_POLYGON_BIT |
+                 GL_VIEWPORT_BIT);
     glMatrixMode(GL_TEXTURE);
     glPushMatrix();
     glLoadIdentity();
@@ -217,8 +222,9 @@ void TextOverlay::End()
     glMatrixMode(GL_TEXTURE);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
-    glPopClientAttrib();
     glPopAttrib();
+    glBindTexture(GL_TEXTURE_2D, GLuint(m_savedTexture));
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, m_savedEnvMode);
     glActiveTexture(GLenum(m_savedActiveTexture));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(m_savedFramebuffer));
     glUseProgram(GLuint(m_savedProgram));

@@ -44,6 +44,7 @@ private:
     Glyph m_glyphs[95] = {};
     bool m_bInside = false;
     int m_savedProgram = 0, m_savedFramebuffer = 0, m_savedActiveTexture = 0;
+    int m_savedTexture = 0, m_savedEnvMode = 0;
 };
 
 // The file of the monospaced face the overlay uses, or "" when fontconfig finds none.
