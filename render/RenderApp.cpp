@@ -22,6 +22,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -253,6 +254,7 @@ int RenderApp::Render()
     std::unique_ptr<VideoEncoder> video;
     std::vector<char> framePath;
     std::vector<double> scriptAndEngine, finish;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> benchLog(nullptr, &std::fclose);
     if (m_options.output == RenderOptions::Output::Frames)
     {
         std::error_code error;
@@ -282,6 +284,15 @@ int RenderApp::Render()
     }
     else
     {
+        // Opened before the span: a path that cannot be written fails now, not minutes later.
+        if (!m_options.benchLog.empty())
+        {
+            benchLog.reset(std::fopen(m_options.benchLog.c_str(), "w"));
+            if (!benchLog)
+                throw RunTimeException(String::Format("cannot write the bench log %s: %s",
+                                                      m_options.benchLog.c_str(),
+                                                      std::strerror(errno)));
+        }
         scriptAndEngine.reserve(size_t(count));
         finish.reserve(size_t(count));
     }
@@ -343,7 +354,20 @@ int RenderApp::Render()
     if (video)
         video->Finish();
     if (bench)
-        PrintBench(scriptAndEngine, finish, Now() - spanBegan);
+    {
+        const double seconds = Now() - spanBegan;
+        if (benchLog)
+        {
+            for (size_t i = 0; i < finish.size(); ++i)
+                std::fprintf(benchLog.get(), "%lld %.3f %.3f\n", (long long)(first + Int64(i)),
+                             scriptAndEngine[i], finish[i]);
+            const bool written = std::ferror(benchLog.get()) == 0;
+            if (std::fclose(benchLog.release()) != 0 || !written)
+                throw RunTimeException(
+                    String::Format("writing the bench log %s failed", m_options.benchLog.c_str()));
+        }
+        PrintBench(scriptAndEngine, finish, seconds);
+    }
     return kRenderOk;
 }
 
@@ -447,6 +471,8 @@ int RunRender(const RenderOptions& given, RenderAppMaker make)
         options.script = fs::absolute(options.script, error).string();
     if (!options.target.empty())
         options.target = fs::absolute(options.target, error).string();
+    if (!options.benchLog.empty())
+        options.benchLog = fs::absolute(options.benchLog, error).string();
     if (options.dataDir.empty())
     {
         std::string message;

@@ -111,8 +111,9 @@ std::string ParseRenderOptions(int argc, const char* const* argv, RenderOptions&
             continue;
         }
 
-        static const char* const kValued[] = {"--size", "--fps",    "--start",  "--end",  "--msaa",
-                                              "--data", "--script", "--frames", "--video"};
+        static const char* const kValued[] = {"--size",  "--fps",      "--start",  "--end",
+                                              "--msaa",  "--data",     "--script", "--frames",
+                                              "--video", "--bench-log"};
         bool known = false;
         for (const char* valued : kValued)
             known = known || name == valued;
@@ -169,6 +170,8 @@ std::string ParseRenderOptions(int argc, const char* const* argv, RenderOptions&
             options.dataDir = value;
         else if (name == "--script")
             options.script = value;
+        else if (name == "--bench-log")
+            options.benchLog = value;
         else
         {
             if (options.output != RenderOptions::Output::None)
@@ -182,6 +185,8 @@ std::string ParseRenderOptions(int argc, const char* const* argv, RenderOptions&
         return "";
     if (options.output == RenderOptions::Output::None)
         return "say where the frames go: --frames DIR, --video FILE or --bench";
+    if (!options.benchLog.empty() && options.output != RenderOptions::Output::Bench)
+        return "--bench-log goes with --bench";
     if (options.endSample <= options.startSample && !endGiven)
         return "--start (" + Seconds(options.startSample) + ") is past the end of the show (" +
                Seconds(options.endSample) + ")";
@@ -214,6 +219,10 @@ const char* GetRenderHelp()
            "                  p50, p99, max) for script + engine CPU time, the wait until the GL\n"
            "                  driver has finished, and the whole frame; the last line is\n"
            "                  'p99 <ms> ms' for the whole frame\n"
+           "  --bench-log FILE\n"
+           "                  with --bench, also write one line per frame to FILE: the frame\n"
+           "                  number, its script + engine and its GL finish time in ms (which\n"
+           "                  frames make the p99)\n"
            "\n"
            "Options:\n"
            "  --size WxH      window size in pixels (default 800x600)\n"

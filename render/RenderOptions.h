@@ -37,7 +37,8 @@ struct RenderOptions
     std::string dataDir; // holds data/; empty looks in the working directory, then the install
     std::string script;  // empty runs the data's demo.luac
     Output output = Output::None;
-    std::string target; // the frames' folder or the video file
+    std::string target;   // the frames' folder or the video file
+    std::string benchLog; // with --bench: one line per frame written here; empty for none
     bool help = false;
     bool version = false;
     bool listKinds = false; // print the effect kinds' reference and exit

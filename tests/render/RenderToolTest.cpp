@@ -364,6 +364,45 @@ TEST(RenderTool, BenchPrintsItsTableEndingWithP99)
     EXPECT_TRUE(p99 > 0 && end && std::string(end) == " ms") << last;
 }
 
+// The log has a line per frame of the span, in order, with the frame's two times; they add up
+// to the figures the table summarises (its max is the largest frame logged).
+TEST(RenderTool, BenchLogHasEachFramesTimes)
+{
+    const std::string scratch = Scratch();
+    const std::string log = scratch + "/frames.log";
+    const ProcessResult r =
+        Render({"--size", "64x48", "--start", "0.5", "--end", "1", "--bench", "--bench-log", log});
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    std::istringstream lines(ReadBytes(log));
+    long long frame = -1, expected = 30;
+    double scriptAndEngine = -1, finish = -1, largest = 0;
+    for (std::string line; std::getline(lines, line); ++expected)
+    {
+        std::istringstream fields(line);
+        std::string rest;
+        fields >> frame >> scriptAndEngine >> finish;
+        ASSERT_TRUE(fields && !(fields >> rest)) << line;
+        EXPECT_EQ(frame, expected);
+        EXPECT_TRUE(scriptAndEngine >= 0 && finish >= 0) << line;
+        largest = std::max(largest, scriptAndEngine + finish);
+    }
+    EXPECT_EQ(expected, 60);
+    const size_t row = r.out.find("\nframe ");
+    ASSERT_NE(row, std::string::npos) << r.out;
+    std::istringstream figures(r.out.substr(row + 7));
+    double mean = -1, p50 = -1, p99 = -1, max = -1;
+    figures >> mean >> p50 >> p99 >> max;
+    EXPECT_NEAR(max, largest, 0.01) << r.out;
+
+    // A log that cannot be written stops the run before any frame is drawn.
+    const ProcessResult refused =
+        Render({"--size", "64x48", "--end", "1", "--bench", "--bench-log", scratch + "/no/such/x"});
+    EXPECT_EQ(refused.exitCode, kRenderFailed) << Describe(refused);
+    EXPECT_NE(refused.err.find("cannot write the bench log " + scratch + "/no/such/x"),
+              std::string::npos)
+        << refused.err;
+}
+
 // Frames before --start are never read; a driver left to queue them grew by a megabyte a frame
 // (a catch-up of four seconds of the show took 70 % more memory than drawing all of it).
 TEST(RenderTool, CatchingUpToTheStartTakesNoMoreMemoryThanDrawingFromZero)
@@ -625,7 +664,7 @@ TEST(RenderTool, HelpNamesEveryOption)
     EXPECT_EQ(r.err, "");
     for (const char* option :
          {"--size", "--fps", "--start", "--end", "--msaa", "--data", "--script", "--frames",
-          "--video", "--bench", "--list-kinds", "-h, --help", "--version",
+          "--video", "--bench", "--bench-log FILE", "--list-kinds", "-h, --help", "--version",
           "share/corvalis-qmx/data", "Exit status", "frame-NNNNNN.png", "p99 <ms> ms"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     EXPECT_EQ(RunProcess(BinaryPath("corvalis-render"), {"--bench", "--help"}).out, r.out);
@@ -682,6 +721,8 @@ TEST(RenderTool, BadCommandLinesAreRefusedWithAReason)
         {{"--bench", "--fps"}, "--fps needs a value", kRenderBadOptions},
         {{"--bench=1"}, "--bench takes no value", kRenderBadOptions},
         {{"--version=1"}, "--version takes no value", kRenderBadOptions},
+        {{"--frames", "x", "--bench-log", "y"}, "--bench-log goes with --bench", kRenderBadOptions},
+        {{"--bench", "--bench-log"}, "--bench-log needs a value", kRenderBadOptions},
         {{"--bench", "--data", "/nonexistent"}, "cannot use --data /nonexistent", kRenderFailed},
         {{"--bench", "--data", "/"}, "no data/data.wdt in /", kRenderFailed},
         {{"--bench", "--data", CORVALIS_BINARY_DIR, "--script", "/nonexistent.lua"},
