@@ -512,3 +512,55 @@ TEST(PreviewProgram, MusicAfterASeekStartsAtThePicturesTime)
     std::printf("seek to %lld samples: the sound after it starts at %lld (%+lld samples)\n", target,
                 found, found - target);
 }
+
+// Keys, kinds and values that would do nothing get the render tool's warnings, word for word,
+// on standard error (the preview's log on standard output stays one line per action).
+TEST(PreviewProgram, UnknownKeysAndKindsWarnAsTheRenderToolDoes)
+{
+    const std::string scratch = Scratch("warnings");
+    const std::string script = scratch + "/scene.lua";
+    Write(script, R"(
+local factory = EffectFactory()
+local fill = factory:create("ColorLayer")
+local missing = factory:create("NoSuchKind")
+fill:set("alhpa", 1)
+function frame(context)
+  fill:action("glow")
+  fill:display(context)
+end
+)");
+    auto warnings = [](const std::string& text) {
+        std::vector<std::string> found;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("warning: ") != std::string::npos &&
+                line.find("scene.lua:") != std::string::npos)
+                found.push_back(line);
+        return found;
+    };
+
+    const ProcessResult render =
+        RunProcess(BinaryPath("corvalis-render"),
+                   {"--script", script, "--size", "64x48", "--end", "0.05", "--bench"}, {},
+                   CORVALIS_BINARY_DIR);
+    ASSERT_EQ(render.exitCode, 0) << render.err;
+    const std::vector<std::string> expected = warnings(render.err);
+    ASSERT_EQ(expected.size(), 3u) << render.err;
+
+    // Standard error into a file: the preview runs through a shell that only redirects it.
+    const std::string errors = scratch + "/stderr.txt";
+    XServer server("640x480x24");
+    ChildProcess preview("/bin/sh",
+                         {"-c", "exec \"$0\" \"$@\" 2>\"" + errors + "\"",
+                          BinaryPath("corvalis-preview"), "--script", script, "--size", "64x48",
+                          "--no-music"},
+                         {"DISPLAY=" + server.GetDisplay(), "SDL_AUDIODRIVER=dummy"});
+    ASSERT_NE(preview.WaitForLineStarting("seek start", kWait), "");
+    // A few frames, so the frame's own warning has come.
+    preview.WaitForLineStarting("\n", 1000);
+    kill(preview.GetPid(), SIGTERM);
+    preview.Wait(kWait);
+    std::ifstream in(errors);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(warnings(text), expected) << text;
+}
