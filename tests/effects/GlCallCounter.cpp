@@ -49,6 +49,17 @@ COUNTED(void, glTexCoord2f, (GLfloat s, GLfloat t), (s, t))
 COUNTED(void, glVertex2f, (GLfloat x, GLfloat y), (x, y))
 COUNTED(void, glVertex3f, (GLfloat x, GLfloat y, GLfloat z), (x, y, z))
 COUNTED(GLenum, glGetError, (void), ())
+COUNTED(void, glClear, (GLbitfield mask), (mask))
+COUNTED(void, glBindFramebuffer, (GLenum target, GLuint framebuffer), (target, framebuffer))
+COUNTED(void, glViewport, (GLint x, GLint y, GLsizei w, GLsizei h), (x, y, w, h))
+COUNTED(void, glUseProgram, (GLuint program), (program))
+COUNTED(void, glColor3f, (GLfloat r, GLfloat g, GLfloat b), (r, g, b))
+COUNTED(void, glDrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))
+COUNTED(void, glDrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices),
+        (mode, count, type, indices))
+COUNTED(void, glDrawRangeElements,
+        (GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type, const void* indices),
+        (mode, start, end, count, type, indices))
 
 // GLU is called directly, not through epoxy: this program's own definition comes first.
 extern "C" void GLAPIENTRY gluOrtho2D(GLdouble l, GLdouble r, GLdouble b, GLdouble t)
@@ -85,5 +96,13 @@ void ResetGlCallCount()
     Install_glVertex2f();
     Install_glVertex3f();
     Install_glGetError();
+    Install_glClear();
+    Install_glBindFramebuffer();
+    Install_glViewport();
+    Install_glUseProgram();
+    Install_glColor3f();
+    Install_glDrawArrays();
+    Install_glDrawElements();
+    Install_glDrawRangeElements();
     g_calls = 0;
 }
