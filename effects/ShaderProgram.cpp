@@ -16,8 +16,14 @@ const GLsizei kLogSize = 2048;
 GLuint CompileShader(GLenum kind, const String& source, char* log)
 {
     const GLuint shader = glCreateShader(kind);
-    const GLchar* text = source.GetBuffer();
-    glShaderSource(shader, 1, &text, nullptr);
+    // The stage ends the text as a comment line (the lines of the driver's messages stay the
+    // source's). Mesa's shader cache knows a source by its text alone: a text once compiled for
+    // the other stage passed this compile unchecked, and the link then read freed memory (a
+    // fragment shader named as the vertex shader of a program).
+    const GLchar* texts[2] = {source.GetBuffer(), kind == GL_VERTEX_SHADER
+                                                      ? "\n// vertex shader\n"
+                                                      : "\n// fragment shader\n"};
+    glShaderSource(shader, 2, texts, nullptr);
     glCompileShader(shader);
     GLint status = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &status);

@@ -469,6 +469,7 @@ struct Program
                 lua_settop(L, base);
                 continue;
             }
+            fuzzing::Trace(L, arguments);
             const int status = host.Call(arguments, LUA_MULTRET);
             fuzzing::Report(L, status, "step");
             if (status == 0)

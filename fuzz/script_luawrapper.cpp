@@ -164,6 +164,7 @@ void RunProgram(ScriptHost& host, fuzzing::Reader& in)
             else
                 lua_rawgeti(L, pool, 1 + int(pick % unsigned(poolSize)));
         }
+        fuzzing::Trace(L, arguments);
         const int status = host.Call(arguments, LUA_MULTRET);
         fuzzing::Report(L, status, "step");
         if (status == 0)

@@ -108,6 +108,30 @@ inline void FitForFuzzing(lua_State* L)
     lua_setglobal(L, "print");
 }
 
+// Before a call: the function's arguments (the count above it), one line, when verbose.
+inline void Trace(lua_State* L, int arguments)
+{
+    if (!Verbose())
+        return;
+    std::fprintf(stderr, "call(");
+    for (int i = lua_gettop(L) - arguments + 1; i <= lua_gettop(L); ++i)
+    {
+        const int type = lua_type(L, i);
+        if (type == LUA_TSTRING)
+        {
+            const char* text = lua_tostring(L, i);
+            std::fprintf(stderr, "%s'%.40s'", i > lua_gettop(L) - arguments + 1 ? ", " : "", text);
+        }
+        else if (type == LUA_TNUMBER)
+            std::fprintf(stderr, "%s%.17g", i > lua_gettop(L) - arguments + 1 ? ", " : "",
+                         lua_tonumber(L, i));
+        else
+            std::fprintf(stderr, "%s%s", i > lua_gettop(L) - arguments + 1 ? ", " : "",
+                         luaL_typename(L, i));
+    }
+    std::fprintf(stderr, ")\n");
+}
+
 // After a call through the host: the script error on top, written out when verbose.
 inline void Report(lua_State* L, int status, const char* where)
 {

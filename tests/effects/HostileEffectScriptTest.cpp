@@ -1,8 +1,10 @@
 // Effects driven by scripts that try to break them: a colour scheme collected under the effect
 // that reads it, presets switched faster than the spine moves, texts that would size the spine.
 // Each replay runs a few frames and must end without an engine error (and, in the sanitizer
-// tree, without touching freed memory).
+// tree, without touching freed memory). Shaders named for the wrong stage end with a clear
+// engine error.
 #include "EffectsFixture.h"
+#include "PostEffectsFixture.h"
 
 #include "effects/RibbonEffect.h"
 #include "effects/RibbonSpine.h"
@@ -110,5 +112,32 @@ TEST_F(HostileEffectScript, AHeldSchemeKeepsItsColours)
     EXPECT_EQ(bytes[0], 0);
     EXPECT_EQ(bytes[1], 255);
     EXPECT_EQ(bytes[2], 0);
+}
+
+// Found by fuzz_demo_effects: a shader text built once for one stage and then named for the other
+// passed its compile (the driver's shader cache knew the text) and the link read freed memory.
+using HostileShaderScript = PostEffectsFixture;
+
+TEST_F(HostileShaderScript, ATextNamedForTheOtherStageIsACompileError)
+{
+    ASSERT_EQ(EngineError("f:create('Shader', 'quad.vs', 'tint.ps')"), "");
+    const struct
+    {
+        const char* vertex;
+        const char* fragment;
+        const char* prefix;
+    } cases[] = {
+        {"tint.ps", "tint.ps", "Vertex shader compilation failed : "},
+        {"quad.vs", "quad.vs", "Pixel shader compilation failed : "},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string message = EngineError(std::string("f:create('Shader', '") + c.vertex +
+                                                "', '" + c.fragment + "')");
+        EXPECT_EQ(message.rfind(c.prefix, 0), 0u)
+            << c.vertex << " + " << c.fragment << ": " << message;
+    }
+    // The right stages still build.
+    EXPECT_EQ(EngineError("f:create('Shader', 'quad.vs', 'tint.ps')"), "");
 }
 } // namespace
