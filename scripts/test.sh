@@ -23,5 +23,8 @@ run_tests "$build" || status=1
 cmake -S "$here" -B "$here/$sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCORVALIS_SANITIZE=ON -DCORVALIS_BENCHMARKS=OFF
 cmake --build "$here/$sanitize" -j"$(nproc)"
-run_tests "$sanitize" || status=1
+# Mesa's software renderer draws on the calling thread here: LeakSanitizer stops every thread for
+# its check at exit, and a renderer thread ending meanwhile can crash its tracer (seldom, under
+# load), which fails a test that passed.
+LP_NUM_THREADS=0 run_tests "$sanitize" || status=1
 exit "$status"
