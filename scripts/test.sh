@@ -23,8 +23,27 @@ run_tests "$build" || status=1
 cmake -S "$here" -B "$here/$sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCORVALIS_SANITIZE=ON -DCORVALIS_BENCHMARKS=OFF
 cmake --build "$here/$sanitize" -j"$(nproc)"
-# Mesa's software renderer draws on the calling thread here: LeakSanitizer stops every thread for
-# its check at exit, and a renderer thread ending meanwhile can crash its tracer (seldom, under
-# load), which fails a test that passed.
-LP_NUM_THREADS=0 run_tests "$sanitize" || status=1
+# Mesa's software renderer draws on the calling thread here: fewer threads for LeakSanitizer to
+# stop in its check at exit.
+export LP_NUM_THREADS=0
+if ! run_tests "$sanitize"; then
+  # LeakSanitizer's tracer itself sometimes crashes in its check at exit ("Tracer caught signal"),
+  # about once in a few hundred test processes on a busy machine, failing a test that passed. When
+  # that is the only kind of failure, those tests run once more; a leak report or any other
+  # failure stands.
+  log="$here/$sanitize/Testing/Temporary/LastTest.log"
+  tracer_only="$(awk '
+    /^".*" start time:/ { tracer = 0 }
+    /Tracer caught signal|LeakSanitizer has encountered a fatal error/ { tracer = 1 }
+    /^Test Failed\./ { failed++; if (!tracer) other++ }
+    END { print (failed > 0 && other == 0) ? "yes" : "no" }' "$log")"
+  if [ "$tracer_only" = yes ]; then
+    echo "Only LeakSanitizer's tracer failed; running those tests once more."
+    (cd "$here/$sanitize" &&
+      xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
+        ctest --output-on-failure --rerun-failed --timeout 600) || status=1
+  else
+    status=1
+  fi
+fi
 exit "$status"
