@@ -96,13 +96,23 @@ public:
         RunProcess("/usr/bin/xdotool", args, {"DISPLAY=" + m_server.GetDisplay()});
     }
 
+    // The screenshots land in the working folder (the build tree): none is left behind.
+    ~Preview()
+    {
+        for (const std::string& shot : m_shots)
+            std::remove(shot.c_str());
+    }
+
     // F12, then the screenshot's path from its log line.
     std::string Screenshot()
     {
         Key("F12");
         const std::string line = Line("screenshot ");
         const size_t end = line.find(" at ");
-        return line.empty() ? "" : line.substr(11, end - 11);
+        if (line.empty())
+            return "";
+        m_shots.push_back(line.substr(11, end - 11));
+        return m_shots.back();
     }
 
     // Reads the log for a while (a wait that keeps the pipe drained).
@@ -132,6 +142,7 @@ private:
     XServer m_server;
     ChildProcess m_process;
     std::string m_window;
+    std::vector<std::string> m_shots;
 };
 
 std::string AllLines(const Preview& preview)
@@ -299,6 +310,7 @@ std::string Ocr(const std::string& png)
         }
     }
     std::string text = RunProcess("/usr/bin/tesseract", {big, "stdout"}).out;
+    std::remove(big.c_str());
     text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
     for (char& c : text)
         c = char(std::tolower(static_cast<unsigned char>(c)));
