@@ -13,7 +13,7 @@ Camera::Camera()
 
 namespace
 {
-const EffectKey kSetKeys[] = {
+const EffectKey kCameraSetKeys[] = {
     {"eye", ValueType::Vector3, 1, nullptr, "(5, 2, 5)", "where the camera stands",
      SetKey<Camera, &Camera::SetEye>},
     {"target", ValueType::Vector3, 1, nullptr, "(0, 0, 0)", "the point it looks at",
@@ -29,7 +29,7 @@ const EffectKeys Camera::s_keys = {
     "Camera",
     "A perspective camera: display sets the projection and the view for what follows.",
     {},
-    Keys(kSetKeys),
+    Keys(kCameraSetKeys),
     {}};
 
 int Camera::display(lua_State*)

@@ -7,7 +7,7 @@
 
 namespace
 {
-const EffectKey kSetKeys[] = {
+const EffectKey kColorLayerSetKeys[] = {
     {"alpha", ValueType::Float, 1, nullptr, "1",
      "opacity of the colour (display(ctx, colour), white by default)",
      SetKey<ColorLayer, &ColorLayer::SetAlpha>},
@@ -17,7 +17,7 @@ const EffectKey kSetKeys[] = {
 const EffectKeys ColorLayer::s_keys = {"ColorLayer",
                                        "One translucent colour over the whole viewport, for fades.",
                                        {},
-                                       Keys(kSetKeys),
+                                       Keys(kColorLayerSetKeys),
                                        {}};
 
 int ColorLayer::display(lua_State* L)

@@ -39,7 +39,7 @@ void Font::BuildGlyphs(const String& fontFile, const String& faceName, Float dep
 
 namespace
 {
-const EffectKey kGetKeys[] = {
+const EffectKey kFontGetKeys[] = {
     {"this", ValueType::None, 0, nullptr, nullptr,
      "the font's handle (a light userdata) for Text and Ribbon; the font itself works as well",
      PushEffectHandle},
@@ -51,7 +51,7 @@ const EffectKeys Font::s_keys = {
     "The first 128 characters of a font file as extruded 3D glyphs, for Text.",
     {},
     {},
-    Keys(kGetKeys)};
+    Keys(kFontGetKeys)};
 
 int Font::display(lua_State*)
 {

@@ -20,7 +20,7 @@ GlowEffect::~GlowEffect() = default;
 
 namespace
 {
-const EffectKey kSetKeys[] = {
+const EffectKey kGlowSetKeys[] = {
     {"enable", ValueType::None, 0, nullptr, nullptr,
      "draw the glowing parts into the glow's target from now on (cleared to white, alpha 0)",
      EnableKey<GlowEffect>},
@@ -34,7 +34,7 @@ const EffectKeys GlowEffect::s_keys = {
     "A halo: what is drawn between enable and disable is laid over the screen in fading, "
     "ever more cropped copies (display(ctx, count, step, alpha)).",
     {},
-    Keys(kSetKeys),
+    Keys(kGlowSetKeys),
     {}};
 
 int GlowEffect::display(lua_State* L)

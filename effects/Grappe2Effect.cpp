@@ -14,7 +14,7 @@ Grappe2Effect::Grappe2Effect()
 
 namespace
 {
-const EffectKey kSetKeys[] = {
+const EffectKey kGrappe2SetKeys[] = {
     {"rec", ValueType::Integer, 1, nullptr, "10",
      "cubes per chain, at most 819 (0 or less draws nothing); shows at the next regeneration",
      [](Effect& effect, lua_State* L, const ParameterValue& value) {
@@ -42,7 +42,7 @@ const EffectKeys Grappe2Effect::s_keys = {
     "Ten chains of shrinking cubes growing from a position, regenerated at random every other "
     "frame or so (display(ctx)).",
     {},
-    Keys(kSetKeys, true),
+    Keys(kGrappe2SetKeys, true),
     {}};
 
 int Grappe2Effect::display(lua_State* L)

@@ -22,7 +22,7 @@ Layer::Layer(Texture* texture)
 
 namespace
 {
-const EffectKey kSetKeys[] = {
+const EffectKey kLayerSetKeys[] = {
     {"alpha", ValueType::Float, 1, nullptr, "1", "opacity; 0 or less draws nothing",
      SetKey<Layer, &Layer::SetAlpha>},
     {"position", ValueType::Vector3, 1, nullptr, "(0, 0, 0)",
@@ -37,7 +37,7 @@ const EffectKey kSetKeys[] = {
      SetKey<Layer, &Layer::SetRotation>},
 };
 
-const EffectKey kGetKeys[] = {
+const EffectKey kLayerGetKeys[] = {
     {"alpha", ValueType::None, 0, nullptr, nullptr, "the opacity",
      [](Effect& effect, lua_State* L, const ParameterValue&) {
          lua_pushnumber(L, static_cast<Layer&>(effect).GetAlpha());
@@ -50,8 +50,8 @@ const EffectKeys Layer::s_keys = {
     "Layer",
     "A texture drawn as one blended quad, in 3D or in a 2D overlay (display(ctx, \"2D\")).",
     {},
-    Keys(kSetKeys),
-    Keys(kGetKeys)};
+    Keys(kLayerSetKeys),
+    Keys(kLayerGetKeys)};
 
 int Layer::display(lua_State* L)
 {

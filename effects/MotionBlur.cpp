@@ -32,7 +32,7 @@ MotionBlur::~MotionBlur() = default;
 
 namespace
 {
-const EffectKey kActionKeys[] = {
+const EffectKey kMotionBlurActionKeys[] = {
     {"enable", ValueType::Number, 0, "amount (number, optional)", "0.8",
      "start a frame: switch targets and lay the previous frame over at this opacity",
      [](Effect& effect, lua_State*, const ParameterValue& value) {
@@ -48,7 +48,7 @@ const EffectKeys MotionBlur::s_keys = {
     "MotionBlur",
     "Trails: two render targets used in turn, each frame laid over the previous one; display "
     "shows the result.",
-    Keys(kActionKeys),
+    Keys(kMotionBlurActionKeys),
     {},
     {}};
 

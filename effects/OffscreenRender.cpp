@@ -34,7 +34,7 @@ void OffscreenRender::Disable()
 
 namespace
 {
-const EffectKey kActionKeys[] = {
+const EffectKey kOffscreenRenderActionKeys[] = {
     {"enable", ValueType::Vector3, 0, "colour (vector, optional)", "the clear colour in use",
      "draw into the target from now on, cleared to the colour with alpha 0",
      [](Effect& effect, lua_State*, const ParameterValue& value) {
@@ -44,7 +44,7 @@ const EffectKey kActionKeys[] = {
     {"disable", ValueType::None, 0, nullptr, nullptr, "draw into the window again",
      DisableKey<OffscreenRender>},
 };
-const EffectKey kGetKeys[] = {
+const EffectKey kOffscreenRenderGetKeys[] = {
     {"texture", ValueType::None, 0, nullptr, nullptr,
      "the target's texture handle (a light userdata) for Transition; the target itself works "
      "as well",
@@ -58,9 +58,9 @@ const EffectKeys OffscreenRender::s_keys = {
     "OffscreenRender",
     "A render target: between its enable and disable actions everything drawn lands in its "
     "texture.",
-    Keys(kActionKeys),
+    Keys(kOffscreenRenderActionKeys),
     {},
-    Keys(kGetKeys)};
+    Keys(kOffscreenRenderGetKeys)};
 
 int OffscreenRender::display(lua_State*)
 {

@@ -96,7 +96,7 @@ void RibbonEffect::SetPathObject(std::unique_ptr<MovementIterator> path)
 
 namespace
 {
-const EffectKey kSetKeys[] = {
+const EffectKey kRibbonSetKeys[] = {
     {"color", ValueType::Scheme, 1, nullptr, "none: transparent black",
      "colours of the tubes, entry i for tube i of a preset (at the next build)",
      [](Effect& effect, lua_State* L, const ParameterValue&) {
@@ -133,7 +133,7 @@ const EffectKey kSetKeys[] = {
      }},
 };
 
-const EffectKey kGetKeys[] = {
+const EffectKey kRibbonGetKeys[] = {
     {"distance", ValueType::Vector3, 1, "point (vector)", nullptr,
      "distance from the point to the nearest spine node in use",
      [](Effect& effect, lua_State* L, const ParameterValue& value) {
@@ -148,8 +148,8 @@ const EffectKeys RibbonEffect::s_keys = {
     "A bundle of tubes (or a spiral) snaking along an endless generated path "
     "(display(ctx [, \"outline\"])).",
     {},
-    Keys(kSetKeys, true),
-    Keys(kGetKeys, true)};
+    Keys(kRibbonSetKeys, true),
+    Keys(kRibbonGetKeys, true)};
 
 int RibbonEffect::display(lua_State* L)
 {

@@ -167,8 +167,8 @@ constexpr EffectKey kDisable = {"disable",
                                 nullptr,
                                 "back to the fixed-function pipeline",
                                 DisableKey<ShaderProgram>};
-const EffectKey kActionKeys[] = {kEnable, kDisable};
-const EffectKey kSetKeys[] = {
+const EffectKey kShaderProgramActionKeys[] = {kEnable, kDisable};
+const EffectKey kShaderProgramSetKeys[] = {
     {"uniform", ValueType::Custom, 0,
      "name, \"float\" (or \"Float\") and a number, or \"Vector3Df\" / \"Vector4Df\" and a vector",
      nullptr, "sets a uniform of the program in use (enable it first); other types set nothing",
@@ -179,7 +179,7 @@ const EffectKey kSetKeys[] = {
     kEnable,
     kDisable,
 };
-const EffectKey kGetKeys[] = {
+const EffectKey kShaderProgramGetKeys[] = {
     {"this", ValueType::None, 0, nullptr, nullptr,
      "the program's handle (a light userdata) for Transition; the program itself works as well",
      PushEffectHandle},
@@ -189,7 +189,7 @@ const EffectKey kGetKeys[] = {
 const EffectKeys ShaderProgram::s_keys = {
     "Shader",
     "A GLSL program of a vertex and a fragment shader, switched on around what it shades.",
-    Keys(kActionKeys), Keys(kSetKeys), Keys(kGetKeys)};
+    Keys(kShaderProgramActionKeys), Keys(kShaderProgramSetKeys), Keys(kShaderProgramGetKeys)};
 
 int ShaderProgram::display(lua_State*)
 {

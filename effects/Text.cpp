@@ -32,7 +32,7 @@ namespace
 {
 const char kFontWanted[] = "Font effect (or its get(\"this\"))";
 
-const EffectKey kSetKeys[] = {
+const EffectKey kTextSetKeys[] = {
     {"position", ValueType::Vector3, 1, nullptr, "(0, 0, 0)", "where the text stands",
      SetKey<Text, &Text::SetPosition>},
     {"orientation", ValueType::Quaternion, 1, nullptr, "(0, 0, 0, 1)", "how the text is turned",
@@ -65,7 +65,7 @@ const EffectKeys Text::s_keys = {
     "A string in extruded glyphs, still or animated (display(ctx, \"scroll\" or \"jackpot\", 0, "
     "param)).",
     {},
-    Keys(kSetKeys),
+    Keys(kTextSetKeys),
     {}};
 
 int Text::display(lua_State* L)

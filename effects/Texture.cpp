@@ -88,7 +88,7 @@ void Texture::GetTexCoordExtent(Float& s, Float& t) const
 
 namespace
 {
-const EffectKey kGetKeys[] = {
+const EffectKey kTextureGetKeys[] = {
     {"this", ValueType::None, 0, nullptr, nullptr,
      "the texture's handle (a light userdata) for Transition; the texture itself works as well",
      PushEffectHandle},
@@ -100,7 +100,7 @@ const EffectKeys Texture::s_keys = {
     "A texture of the data archive, shared by name; hands itself to other effects.",
     {},
     {},
-    Keys(kGetKeys)};
+    Keys(kTextureGetKeys)};
 
 int Texture::display(lua_State*)
 {

@@ -23,7 +23,7 @@ const char kShaderWanted[] = "shader (a Shader effect or its get(\"this\"))";
 const char kTextureWanted[] =
     "texture (a Texture or OffscreenRender effect, or its get(\"this\") / get(\"texture\"))";
 
-const EffectKey kSetKeys[] = {
+const EffectKey kTransitionSetKeys[] = {
     {"shader", ValueType::EffectOrNil, 0, kShaderWanted, "none",
      "the program whose samplers display points at the texture units; nil removes it",
      [](Effect& effect, lua_State* L, const ParameterValue& value) {
@@ -57,7 +57,7 @@ const EffectKeys Transition::s_keys = {
     "One full-screen quad over textures on consecutive units, optionally through a shader: "
     "cross-fades, wipes, full-screen passes.",
     {},
-    Keys(kSetKeys),
+    Keys(kTransitionSetKeys),
     {}};
 
 int Transition::display(lua_State* L)

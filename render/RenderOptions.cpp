@@ -25,7 +25,7 @@ bool ParseUnsigned(const std::string& text, Int32U low, Int32U high, Int32U& val
     return true;
 }
 
-std::string Seconds(Int64 samples)
+std::string SecondsText(Int64 samples)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%.3f s", double(samples) / double(kRenderSampleRate));
@@ -188,11 +188,11 @@ std::string ParseRenderOptions(int argc, const char* const* argv, RenderOptions&
     if (!options.benchLog.empty() && options.output != RenderOptions::Output::Bench)
         return "--bench-log goes with --bench";
     if (options.endSample <= options.startSample && !endGiven)
-        return "--start (" + Seconds(options.startSample) + ") is past the end of the show (" +
-               Seconds(options.endSample) + ")";
+        return "--start (" + SecondsText(options.startSample) + ") is past the end of the show (" +
+               SecondsText(options.endSample) + ")";
     if (options.endSample <= options.startSample)
-        return "--end (" + Seconds(options.endSample) + ") must come after --start (" +
-               Seconds(options.startSample) + ")";
+        return "--end (" + SecondsText(options.endSample) + ") must come after --start (" +
+               SecondsText(options.startSample) + ")";
     if (FirstFrameFrom(options.startSample, options.fps) >=
         FirstFrameFrom(options.endSample, options.fps))
         return "no frame falls between --start and --end at " + std::to_string(options.fps) +

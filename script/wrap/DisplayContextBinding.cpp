@@ -8,7 +8,7 @@ namespace
 {
 using D = DisplayContext;
 
-const lw::ModuleFunction g_functions[] = {
+const lw::ModuleFunction g_displayContextFunctions[] = {
     LW_DELETE(DisplayContext, DisplayContext),
     LW_METHOD(DisplayContext, Initialize, [](D& d) { d.Initialize(); }),
     LW_METHOD(DisplayContext, Release, [](D& d) { d.Release(); }),
@@ -27,5 +27,6 @@ const lw::ModuleFunction g_functions[] = {
 
 namespace lw
 {
-LW_SECTION(g_displayContextSection, "DisplayContext", TypeOf<DisplayContext>::Get(), g_functions);
+LW_SECTION(g_displayContextSection, "DisplayContext", TypeOf<DisplayContext>::Get(),
+           g_displayContextFunctions);
 } // namespace lw

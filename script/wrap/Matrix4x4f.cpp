@@ -8,7 +8,7 @@ namespace
 {
 using M = Matrix4x4f;
 
-const lw::ModuleFunction g_functions[] = {
+const lw::ModuleFunction g_matrixFunctions[] = {
     LW_NEW_OVERLOADED(Matrix4x4f, LW_FN([] { return M(); }), LW_FN([](const M& m) { return M(m); }),
                       LW_FN([](Float a00, Float a01, Float a02, Float a03, Float a10, Float a11,
                                Float a12, Float a13, Float a20, Float a21, Float a22, Float a23,
@@ -87,5 +87,5 @@ const lw::ModuleFunction g_functions[] = {
 
 namespace lw
 {
-LW_SECTION(g_matrixSection, "Matrix4x4f", TypeOf<Matrix4x4f>::Get(), g_functions);
+LW_SECTION(g_matrixSection, "Matrix4x4f", TypeOf<Matrix4x4f>::Get(), g_matrixFunctions);
 } // namespace lw

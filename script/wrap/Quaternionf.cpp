@@ -6,7 +6,7 @@ namespace
 {
 using Q = Quaternionf;
 
-const lw::ModuleFunction g_functions[] = {
+const lw::ModuleFunction g_quaternionFunctions[] = {
     LW_NEW_OVERLOADED(
         Quaternionf, LW_FN([] { return Q(); }), LW_FN([](const Q& q) { return Q(q); }),
         LW_FN([](Float x, Float y, Float z, Float w) { return Q(x, y, z, w); }),
@@ -52,5 +52,5 @@ const lw::ModuleFunction g_functions[] = {
 
 namespace lw
 {
-LW_SECTION(g_quaternionSection, "Quaternionf", TypeOf<Quaternionf>::Get(), g_functions);
+LW_SECTION(g_quaternionSection, "Quaternionf", TypeOf<Quaternionf>::Get(), g_quaternionFunctions);
 } // namespace lw

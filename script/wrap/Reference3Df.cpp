@@ -20,7 +20,7 @@ using R = Reference3Df;
 using V = Vector3Df;
 using Q = Quaternionf;
 
-const lw::ModuleFunction g_functions[] = {
+const lw::ModuleFunction g_referenceFunctions[] = {
     LW_NEW_OVERLOADED(
         Reference3Df, LW_FN([] { return R(); }), LW_FN([](const R& r) { return R(r); }),
         LW_FN([](const V& position, const Q& orientation) { return R(position, orientation); }),
@@ -118,5 +118,5 @@ const lw::ModuleFunction g_functions[] = {
 
 namespace lw
 {
-LW_SECTION(g_referenceSection, "Reference3Df", TypeOf<Reference3Df>::Get(), g_functions);
+LW_SECTION(g_referenceSection, "Reference3Df", TypeOf<Reference3Df>::Get(), g_referenceFunctions);
 } // namespace lw

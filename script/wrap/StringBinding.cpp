@@ -34,7 +34,7 @@ using lw::Chars;
 using lw::Text;
 using lw::TextView;
 
-const lw::ModuleFunction g_functions[] = {
+const lw::ModuleFunction g_stringFunctions[] = {
     LW_NEW_OVERLOADED(
         String, LW_FN([] { return String(); }),
         LW_FN([](const Int64& v) { return String(static_cast<long long>(v)); }),
@@ -100,5 +100,5 @@ const lw::ModuleFunction g_functions[] = {
 
 namespace lw
 {
-LW_SECTION(g_stringSection, "String", TypeOf<String>::Get(), g_functions);
+LW_SECTION(g_stringSection, "String", TypeOf<String>::Get(), g_stringFunctions);
 } // namespace lw

@@ -7,7 +7,7 @@
 
 namespace
 {
-const lw::ModuleFunction g_functions[] = {
+const lw::ModuleFunction g_timerFunctions[] = {
     LW_NEW_OVERLOADED(Timer, LW_FN([] { return Timer(); }),
                       LW_FN([](bool start) { return Timer(start); })),
     LW_DELETE(Timer, Timer),
@@ -22,5 +22,5 @@ const lw::ModuleFunction g_functions[] = {
 
 namespace lw
 {
-LW_SECTION(g_timerSection, "Timer", TypeOf<Timer>::Get(), g_functions);
+LW_SECTION(g_timerSection, "Timer", TypeOf<Timer>::Get(), g_timerFunctions);
 } // namespace lw

@@ -7,7 +7,7 @@ namespace
 {
 using lw::Interior;
 
-const lw::ModuleFunction g_functions[] = {
+const lw::ModuleFunction g_vector2Functions[] = {
     LW_NEW_OVERLOADED(Vector2Df, LW_FN([] { return Vector2Df(); }),
                       LW_FN([](Float v) { return Vector2Df(v); }),
                       LW_FN([](const Vector2Df& v) { return Vector2Df(v); }),
@@ -33,5 +33,5 @@ const lw::ModuleFunction g_functions[] = {
 
 namespace lw
 {
-LW_SECTION(g_vector2Section, "Vector2Df", TypeOf<Vector2Df>::Get(), g_functions);
+LW_SECTION(g_vector2Section, "Vector2Df", TypeOf<Vector2Df>::Get(), g_vector2Functions);
 } // namespace lw

@@ -9,7 +9,7 @@ namespace
 using lw::ConvertingBoundary;
 using lw::Interior;
 
-const lw::ModuleFunction g_functions[] = {
+const lw::ModuleFunction g_vector3Functions[] = {
     LW_NEW_OVERLOADED(Vector3Df, LW_FN([] { return Vector3Df(); }),
                       LW_FN([](Float v) { return Vector3Df(v); }),
                       LW_FN([](const Vector3Df& v) { return Vector3Df(v); }),
@@ -39,5 +39,5 @@ const lw::ModuleFunction g_functions[] = {
 
 namespace lw
 {
-LW_SECTION(g_vector3Section, "Vector3Df", TypeOf<Vector3Df>::Get(), g_functions);
+LW_SECTION(g_vector3Section, "Vector3Df", TypeOf<Vector3Df>::Get(), g_vector3Functions);
 } // namespace lw

@@ -9,7 +9,7 @@ namespace
 using lw::ConvertingBoundary;
 using lw::Interior;
 
-const lw::ModuleFunction g_functions[] = {
+const lw::ModuleFunction g_vector4Functions[] = {
     LW_NEW_OVERLOADED(
         Vector4Df, LW_FN([] { return Vector4Df(); }), LW_FN([](Float v) { return Vector4Df(v); }),
         LW_FN([](const Vector4Df& v) { return Vector4Df(v); }),
@@ -39,5 +39,5 @@ const lw::ModuleFunction g_functions[] = {
 
 namespace lw
 {
-LW_SECTION(g_vector4Section, "Vector4Df", TypeOf<Vector4Df>::Get(), g_functions);
+LW_SECTION(g_vector4Section, "Vector4Df", TypeOf<Vector4Df>::Get(), g_vector4Functions);
 } // namespace lw
