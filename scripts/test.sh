@@ -28,9 +28,9 @@ cmake --build "$here/$sanitize" -j"$(nproc)"
 export LP_NUM_THREADS=0
 if ! run_tests "$sanitize"; then
   # LeakSanitizer's tracer itself seldom crashes in its check at exit ("Tracer caught signal"),
-  # failing a test that passed (twice in some two thousand test processes so far). When that is
-  # the only kind of failure, those tests run once more; a leak report or any other failure
-  # stands.
+  # failing a test that passed (three times in some three thousand test processes so far).
+  # When that is the only kind of failure, those tests run once more; a leak report or any
+  # other failure stands.
   log="$here/$sanitize/Testing/Temporary/LastTest.log"
   tracer_only="$(awk '
     /^".*" start time:/ { tracer = 0 }
