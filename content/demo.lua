@@ -308,6 +308,9 @@ local wipeQuad = factory:create("Transition")
 wipeQuad:set("shader", wipe:get("this"))
 local rippleQuad = factory:create("Transition")
 rippleQuad:set("shader", ripple:get("this"))
+-- The ripple's waves cost the most of any pass: a screen larger than 800 x 600 gets it drawn at
+-- that size and stretched (its pictures are 512 x 512 anyway).
+rippleQuad:set("resolution", 800, 600)
 
 -- Helpers ------------------------------------------------------------------------------------
 local function clamp01(x)
@@ -415,15 +418,16 @@ local function scene(context, n, b)
   end
 end
 
--- Two scenes into the targets, then one of the shader transitions over the whole screen.
+-- The first scene into a target; the ripple takes the second one from a target too (it bends
+-- both pictures), the wipe draws it straight on the screen and lays the first one over it.
 local function transition(context, from, to, b, progress, useRipple, time)
   targetA:action("enable", white)
   scene(context, from, b)
   targetA:action("disable")
-  targetB:action("enable", white)
-  scene(context, to, b)
-  targetB:action("disable")
   if useRipple then
+    targetB:action("enable", white)
+    scene(context, to, b)
+    targetB:action("disable")
     ripple:action("enable")
     ripple:set("uniform", "progress", "float", progress)
     ripple:set("uniform", "time", "float", time)
@@ -433,11 +437,11 @@ local function transition(context, from, to, b, progress, useRipple, time)
     rippleQuad:display(context)
     ripple:action("disable")
   else
+    scene(context, to, b)
     wipe:action("enable")
     wipe:set("uniform", "progress", "float", progress)
     wipeQuad:set("texture", "from", textureA)
-    wipeQuad:set("texture", "to", textureB)
-    wipeQuad:display(context)
+    wipeQuad:display(context, "blend")
     wipe:action("disable")
   end
 end

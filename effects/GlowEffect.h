@@ -2,7 +2,9 @@
 // set("enable") and set("disable"); display lays that image over the screen many times, each
 // copy cropped further towards its centre and fainter, so it smears outwards. The copies are
 // layered in a 512 × 512 target first and that goes over the screen once: on a large screen a
-// full-screen pass per copy would cost most of the frame, and the halo is soft anyway.
+// full-screen pass per copy would cost most of the frame, and the halo is soft anyway. Only the
+// part of the screen the glowing parts reach is textured; around it the layers hold one colour,
+// which goes over as such (a fraction of the cost on a Full HD screen).
 #pragma once
 
 #include "core/Types.h"
@@ -38,10 +40,27 @@ public:
     void Draw(Int32 count, Float step, Float alpha);
 
     Texture& GetTexture() { return m_target.GetTexture(); }
+    // The copies as the last display layered them.
+    Texture& GetLayerTexture() { return m_layers.GetTexture(); }
+    // Where the last display laid the layers' texture, in unit coordinates (x0, y0, x1, y1),
+    // one flat colour going around it; null when it covered the whole destination.
+    const Float* GetTexturedBox() const { return m_bSplit ? m_box : nullptr; }
 
 private:
+    // Where in the layers the copies of count, step may differ from the white the target was
+    // cleared to, in unit coordinates with a texel of margin; false when that is everywhere or
+    // cannot be told. Reads the target back.
+    bool FindHalo(Int32 count, Float step, Float box[4]);
+    // Lays the layers over the destination: textured inside box, and outside it, where every
+    // texel is the same, as one flat colour read back from the layers.
+    void Composite(const Float* box);
+
     RenderTarget m_target;
     // The copies, with premultiplied colour: one blend of it onto the screen gives what
     // blending each copy there would.
     RenderTarget m_layers;
+    Float m_box[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    bool m_bSplit = false;
+    // The target read back, one RGB texel after the other.
+    Int8U m_pixels[s_nSize * s_nSize * 3];
 };

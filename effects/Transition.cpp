@@ -5,8 +5,33 @@
 #include "effects/EffectArguments.h"
 #include "effects/GLState.h"
 #include "effects/OffscreenRender.h"
+#include "effects/RenderTarget.h"
 #include "effects/ShaderProgram.h"
 #include "effects/Texture.h"
+#include "math/MathUtils.h"
+
+Transition::Transition() = default;
+Transition::~Transition() = default;
+
+void Transition::SetResolution(Int32 width, Int32 height)
+{
+    if (width <= 0 || height <= 0)
+    {
+        m_pReduced.reset();
+        return;
+    }
+    if (m_pReduced && m_pReduced->GetWidth() == width && m_pReduced->GetHeight() == height)
+        return;
+    auto target = std::make_unique<RenderTarget>(width, height, true, false);
+    // Stretched over the screen: its edges must not pick up the opposite side.
+    const Texture& texture = target->GetTexture();
+    glBindTexture(texture.GetTarget(), texture.GetName());
+    glTexParameteri(texture.GetTarget(), GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(texture.GetTarget(), GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(texture.GetTarget(), 0);
+    m_pReduced = std::move(target);
+    CheckOpenGLError();
+}
 
 void Transition::AddTexture(const char* name, Texture* texture)
 {
@@ -19,6 +44,7 @@ void Transition::AddTexture(const char* name, Texture* texture)
 
 namespace
 {
+const Int32 kMaxResolution = 8192;
 const char kShaderWanted[] = "shader (a Shader effect or its get(\"this\"))";
 const char kTextureWanted[] =
     "texture (a Texture or OffscreenRender effect, or its get(\"this\") / get(\"texture\"))";
@@ -49,6 +75,17 @@ const EffectKey kTransitionSetKeys[] = {
          static_cast<Transition&>(effect).AddTexture(value.text, texture);
          return 0;
      }},
+    {"resolution", ValueType::Integer, 2, "width, height (pixels)", "0, 0",
+     "a screen with more pixels than width x height gets the quad drawn at that size and "
+     "stretched over it (a costly shader then runs over fewer pixels); 0, 0: the screen's size",
+     [](Effect& effect, lua_State* L, const ParameterValue& value) {
+         const Int32 height = SaturatingTruncate<Int32>(luaL_checknumber(L, 3));
+         if ((value.integer > 0) != (height > 0) || value.integer > kMaxResolution ||
+             height > kMaxResolution)
+             luaL_argerror(L, 2, "width and height both 0, or both 1 to 8192");
+         static_cast<Transition&>(effect).SetResolution(value.integer, height);
+         return 0;
+     }},
 };
 } // namespace
 
@@ -74,8 +111,24 @@ void Transition::Draw(bool blend)
         m_nUsed = 0;
         return;
     }
+    // On a screen larger than the reduced target, the quad goes into that target first.
+    GLint destination = 0, viewport[4] = {0, 0, 0, 0};
+    bool reduced = false;
+    if (m_pReduced)
     {
-        BlendScope blending(blend);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        reduced = Int64(viewport[2]) * Int64(viewport[3]) >
+                  Int64(m_pReduced->GetWidth()) * Int64(m_pReduced->GetHeight());
+    }
+    if (reduced)
+    {
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &destination);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_pReduced->GetFramebuffer());
+        glViewport(0, 0, m_pReduced->GetWidth(), m_pReduced->GetHeight());
+    }
+    {
+        // Into the reduced target the quad is written as it is; the stretch blends it.
+        BlendScope blending(blend && !reduced);
         for (Int32U i = 0; i < m_nUsed; ++i)
         {
             glActiveTexture(GL_TEXTURE0 + i);
@@ -114,6 +167,32 @@ void Transition::Draw(bool blend)
         }
         glActiveTexture(GL_TEXTURE0);
     }
+    if (reduced)
+        Stretch(Int32U(destination), viewport, blend);
     m_nUsed = 0;
     CheckOpenGLError();
+}
+
+void Transition::Stretch(Int32U destination, const Int32* viewport, bool blend)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, destination);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    // The stretch is fixed-function: the script's program stays in use around it.
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    if (program != 0)
+        glUseProgram(0);
+    {
+        BlendScope blending(blend);
+        FullScreenScope fullScreen;
+        const Texture& texture = m_pReduced->GetTexture();
+        texture.Bind();
+        TextureEnvScope replace(GL_REPLACE);
+        Float s, t;
+        texture.GetTexCoordExtent(s, t);
+        DrawTexturedUnitQuad(s, t);
+        texture.Unbind();
+    }
+    if (program != 0)
+        glUseProgram(GLuint(program));
 }

@@ -9,13 +9,17 @@
 #include "core/Vector.h"
 #include "script/Effect.h"
 
+#include <memory>
+
+class RenderTarget;
 class ShaderProgram;
 class Texture;
 
 class Transition : public Effect
 {
 public:
-    Transition() = default;
+    Transition();
+    ~Transition() override;
     Transition(const Transition&) = delete;
     Transition& operator=(const Transition&) = delete;
 
@@ -23,6 +27,9 @@ public:
     // removes the shader. set("texture", sampler name, texture): appends a Texture or an
     // OffscreenRender's texture (the effect, or texture:get("this") / target:get("texture")).
     // Anything that is no live effect of those kinds is a script argument error.
+    // set("resolution", width, height): a screen with more pixels than width × height gets the
+    // quad drawn into a target of that size and the target stretched over it, so a costly
+    // shader runs over that many pixels only; 0, 0 draws at the screen's size again.
     const EffectKeys* GetKeys() const override { return &s_keys; }
     static const EffectKeys s_keys;
     // display(context [, "blend"]).
@@ -31,11 +38,18 @@ public:
     void SetShader(ShaderProgram* shader) { m_pShader = shader; }
     ShaderProgram* GetShader() const { return m_pShader; }
     void AddTexture(const char* name, Texture* texture);
+    // Throws OpenglException when no target of that size can be made; the old one stays then.
+    void SetResolution(Int32 width, Int32 height);
+    // The reduced target, or null while the quad is drawn at the screen's size.
+    const RenderTarget* GetReducedTarget() const { return m_pReduced.get(); }
     Int32U GetTextureCount() const { return m_nUsed; }
     // Draws the quad with the textures added since the last draw, then forgets them.
     void Draw(bool blend);
 
 private:
+    // Draws the reduced target over the viewport of destination (blended when asked).
+    void Stretch(Int32U destination, const Int32* viewport, bool blend);
+
     struct Sampler
     {
         String name;
@@ -47,4 +61,5 @@ private:
     // sets the same names again allocates nothing.
     Vector<Sampler> m_samplers;
     Int32U m_nUsed = 0;
+    std::unique_ptr<RenderTarget> m_pReduced;
 };

@@ -33,6 +33,10 @@ inline const std::vector<std::pair<std::string, std::string>>& TestShaderSources
          "uniform float mixing;\nvarying vec2 uv;\n"
          "void main() { gl_FragColor = vec4(mix(texture2D(first, uv).rgb,\n"
          "                                      texture2D(second, uv).rgb, mixing), 1.0); }\n"},
+        // White on odd pixel columns of whatever it draws into, black on even ones.
+        {"columns.ps", "void main() { gl_FragColor = vec4(vec3(mod(floor(gl_FragCoord.x), 2.0)),"
+                       " 1.0); }\n"},
+        {"halfred.ps", "void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 0.5); }\n"},
         {"broken.vs", "void main() { gl_Position = ; }\n"},
         {"broken.ps", "void main() { gl_FragColor = vec4(1.0) +; }\n"},
         // Compiles, but a program needs a main to link.

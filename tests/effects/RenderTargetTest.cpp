@@ -384,6 +384,89 @@ TEST_F(GlowTest, CopiesFadeFromTheGivenAlphaAndCropTowardsTheCentre)
     EXPECT_EQ(texels[2 * 64 + 2].b, 0) << "the corner shows the halo's black, not the clear";
 }
 
+// The halo is laid over the screen textured only where the copies hold something; around that
+// the layers are one colour and go over as such. Either way the screen must show what laying the
+// whole layer texture over it gives.
+TEST_F(GlowTest, OnlyTheHaloIsTexturedAndTheRestMatchesTheLayersExactly)
+{
+    Run("g = f:create('Glow')");
+    GlowEffect* glow = EffectAt<GlowEffect>("g");
+    ASSERT_NE(glow, nullptr);
+    // A background that is not white, so a wrong wash would show.
+    const auto background = [] {
+        Clear(Rgb{40, 90, 160});
+        FillRect(-1.0f, -1.0f, -0.3f, 1.0f, Rgb{200, 30, 20});
+    };
+    const struct
+    {
+        const char* what;
+        float x0, y0, x1, y1; // a red rectangle drawn into the white target, clip coordinates
+        const char* display;
+        bool split;
+    } cases[] = {
+        {"nothing drawn", 0, 0, 0, 0, "g:display(ctx, 3, 0.012, 0.6)", true},
+        {"off-centre square", 0.3f, 0.1f, 0.5f, 0.4f, "g:display(ctx, 3, 0.012, 0.6)", true},
+        // The last copy is cropped to its middle two fifths: the square is blown up past the
+        // box of the first copy.
+        {"strongly cropped copies", 0.3f, 0.1f, 0.5f, 0.4f, "g:display(ctx, 3, 0.15, 0.8)", true},
+        {"one copy", -0.6f, -0.5f, -0.4f, -0.2f, "g:display(ctx, 1, 0, 0.5)", true},
+        // The texture repeats: a square on the edge bleeds into the opposite one.
+        {"square on the edge", 0.8f, -0.2f, 1.0f, 0.2f, "g:display(ctx, 3, 0.012, 0.6)", false},
+        {"copies growing", 0.3f, 0.1f, 0.5f, 0.4f, "g:display(ctx, 3, -0.05, 0.6)", false},
+        {"most of the target", -0.95f, -0.95f, 0.95f, 0.95f, "g:display(ctx, 3, 0.012, 0.6)",
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Run("g:set('enable')");
+        if (c.x1 > c.x0)
+            FillRect(c.x0, c.y0, c.x1, c.y1, Rgb{255, 0, 0});
+        Run("g:set('disable')");
+        background();
+        Run(c.display);
+        const std::vector<Rgb> shown = ReadFrame();
+        EXPECT_EQ(glow->GetTexturedBox() != nullptr, c.split);
+
+        // The reference: the whole layer texture over the same background.
+        background();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, 1, 0, 1, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        const Texture& layers = glow->GetLayerTexture();
+        layers.Bind();
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 0);
+        glVertex2f(0, 0);
+        glTexCoord2f(1, 0);
+        glVertex2f(1, 0);
+        glTexCoord2f(1, 1);
+        glVertex2f(1, 1);
+        glTexCoord2f(0, 1);
+        glVertex2f(0, 1);
+        glEnd();
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        layers.Unbind();
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        const std::vector<Rgb> reference = ReadFrame();
+
+        int off = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            off += Near(shown[i], reference[i], 1) ? 0 : 1;
+        EXPECT_EQ(off, 0) << "pixels off the reference by more than one level";
+    }
+}
+
 // Every call leaves the baseline: nothing bound or enabled, matrices and viewport as before.
 TEST_F(RenderTargetTest, EveryEffectLeavesTheCommonStateBehind)
 {

@@ -3,6 +3,7 @@
 #include "PostEffectsFixture.h"
 
 #include "effects/OffscreenRender.h"
+#include "effects/RenderTarget.h"
 #include "effects/ShaderProgram.h"
 #include "effects/Transition.h"
 
@@ -232,6 +233,110 @@ TEST_F(TransitionTest, WithoutShaderTheQuadShowsTheWholeTargetAndBlendsOnlyWhenA
         EXPECT_EQ(At(frame, 3 * kWindowWidth / 4, kWindowHeight / 2), c.right);
         EXPECT_EQ(At(frame, 3 * kWindowWidth / 4, kWindowHeight - 2), c.right);
         EXPECT_EQ(Count(frame, c.left) + Count(frame, c.right), int(frame.size()));
+    }
+}
+
+// Columns of a row whose right neighbour is the opposite extreme (black next to white).
+int HardEdges(const std::vector<Rgb>& row)
+{
+    int edges = 0;
+    for (std::size_t x = 0; x + 1 < row.size(); ++x)
+        edges += std::abs(row[x].r - row[x + 1].r) == 255 ? 1 : 0;
+    return edges;
+}
+
+std::vector<Rgb> Row(const std::vector<Rgb>& frame, Int32U width, Int32U y)
+{
+    return std::vector<Rgb>(frame.begin() + std::ptrdiff_t(y * width),
+                            frame.begin() + std::ptrdiff_t((y + 1) * width));
+}
+
+TEST_F(TransitionTest, AReducedResolutionDrawsTheQuadSmallerAndStretchesItOverTheScreen)
+{
+    Run("s = f:create('Shader', 'quad.vs', 'columns.ps') ; t = f:create('Transition') ; "
+        "t:set('shader', s:get('this')) ; s:action('enable')");
+    ShaderProgram* shader = EffectAt<ShaderProgram>("s");
+    ASSERT_NE(shader, nullptr);
+    const struct
+    {
+        const char* set;
+        bool reduced;
+    } cases[] = {
+        {"", false},
+        // No more pixels than the window's: the quad is drawn at the window's size.
+        {"t:set('resolution', 160, 120)", false},
+        {"t:set('resolution', 40, 30)", true},
+        // Wider than the window, but fewer pixels.
+        {"t:set('resolution', 200, 20)", true},
+        {"t:set('resolution', 0, 0)", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.set);
+        Clear(Rgb{0, 255, 0});
+        Run(std::string(c.set) + "\nt:display(ctx)");
+        const std::vector<Rgb> frame = ReadFrame();
+        EXPECT_EQ(Count(frame, Rgb{0, 255, 0}), 0) << "the quad covers the whole window";
+        // Drawn at the window's size every other column is white; stretched from fewer
+        // columns, neighbours are blends of each other.
+        const int edges = HardEdges(Row(frame, kWindowWidth, kWindowHeight / 2));
+        if (c.reduced)
+            EXPECT_EQ(edges, 0);
+        else
+            EXPECT_EQ(edges, int(kWindowWidth) - 1);
+        // The script's program, the window and its viewport are in use again.
+        GLint program = 0, framebuffer = -1, viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(program, GLint(shader->GetProgram()));
+        EXPECT_EQ(framebuffer, 0);
+        EXPECT_EQ(viewport[2], GLint(kWindowWidth));
+        EXPECT_EQ(viewport[3], GLint(kWindowHeight));
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+
+    // Into a render target bound now, the stretch lands there and the window stays as it was.
+    Clear(Rgb{0, 255, 0});
+    Run("r = f:create('OffscreenRender', 64, 64) ; t:set('resolution', 16, 16) ; "
+        "r:action('enable', V3(0, 0, 1)) ; t:display(ctx) ; r:action('disable')");
+    OffscreenRender* target = EffectAt<OffscreenRender>("r");
+    ASSERT_NE(target, nullptr);
+    const std::vector<Rgba> texels = ReadTexture(target->GetTexture());
+    int blue = 0, hard = 0;
+    for (std::size_t i = 0; i < texels.size(); ++i)
+    {
+        blue += texels[i].b == 255 && texels[i].r == 0 ? 1 : 0;
+        if (i % 64 != 63)
+            hard += std::abs(texels[i].r - texels[i + 1].r) == 255 ? 1 : 0;
+    }
+    EXPECT_EQ(blue, 0);
+    EXPECT_EQ(hard, 0);
+    EXPECT_EQ(Count(ReadFrame(), Rgb{0, 255, 0}), int(kWindowWidth * kWindowHeight));
+
+    // Blended, what is drawn smaller is blended as it is stretched.
+    Run("s:action('disable') ; h = f:create('Shader', 'quad.vs', 'halfred.ps') ; "
+        "t:set('shader', h:get('this')) ; t:set('resolution', 40, 30) ; h:action('enable')");
+    Clear(Rgb{0, 255, 0});
+    Run("t:display(ctx, 'blend') ; h:action('disable')");
+    const std::vector<Rgb> blended = ReadFrame();
+    for (const Rgb& pixel : {At(blended, 1, 1), At(blended, 80, 60), At(blended, 158, 118)})
+    {
+        EXPECT_NEAR(pixel.r, 128, 2);
+        EXPECT_NEAR(pixel.g, 127, 2);
+        EXPECT_EQ(pixel.b, 0);
+    }
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+
+    // Both or neither: one side 0, a negative or a huge one is refused and changes nothing.
+    Transition* transition = EffectAt<Transition>("t");
+    ASSERT_NE(transition, nullptr);
+    for (const char* call : {"t:set('resolution', 0, 30)", "t:set('resolution', 40, -1)",
+                             "t:set('resolution', 9000, 30)", "t:set('resolution', 40, 'x')"})
+    {
+        EXPECT_NE(ScriptError(call).find("bad argument"), std::string::npos) << call;
+        ASSERT_NE(transition->GetReducedTarget(), nullptr) << call;
+        EXPECT_EQ(transition->GetReducedTarget()->GetWidth(), 40) << call;
     }
 }
 
