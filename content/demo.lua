@@ -419,8 +419,13 @@ local function scene(context, n, b)
 end
 
 -- The first scene into a target; the ripple takes the second one from a target too (it bends
--- both pictures), the wipe draws it straight on the screen and lays the first one over it.
+-- both pictures), the wipe draws it straight on the screen and lays the first one over it. The
+-- wipe's second scene comes first: switching to the target lets the GL driver draw it while the
+-- first one is being built.
 local function transition(context, from, to, b, progress, useRipple, time)
+  if not useRipple then
+    scene(context, to, b)
+  end
   targetA:action("enable", white)
   scene(context, from, b)
   targetA:action("disable")
@@ -437,7 +442,6 @@ local function transition(context, from, to, b, progress, useRipple, time)
     rippleQuad:display(context)
     ripple:action("disable")
   else
-    scene(context, to, b)
     wipe:action("enable")
     wipe:set("uniform", "progress", "float", progress)
     wipeQuad:set("texture", "from", textureA)
