@@ -10,6 +10,8 @@
 #include "effects/Texture.h"
 #include "math/MathUtils.h"
 
+#include <algorithm>
+
 Transition::Transition() = default;
 Transition::~Transition() = default;
 
@@ -44,7 +46,6 @@ void Transition::AddTexture(const char* name, Texture* texture)
 
 namespace
 {
-const Int32 kMaxResolution = 8192;
 const char kShaderWanted[] = "shader (a Shader effect or its get(\"this\"))";
 const char kTextureWanted[] =
     "texture (a Texture or OffscreenRender effect, or its get(\"this\") / get(\"texture\"))";
@@ -80,9 +81,16 @@ const EffectKey kTransitionSetKeys[] = {
      "stretched over it (a costly shader then runs over fewer pixels); 0, 0: the screen's size",
      [](Effect& effect, lua_State* L, const ParameterValue& value) {
          const Int32 height = SaturatingTruncate<Int32>(luaL_checknumber(L, 3));
-         if ((value.integer > 0) != (height > 0) || value.integer > kMaxResolution ||
-             height > kMaxResolution)
-             luaL_argerror(L, 2, "width and height both 0, or both 1 to 8192");
+         // As for render targets: no side beyond what the driver can allocate.
+         GLint largestTexture = 0, largestRenderbuffer = 0;
+         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestTexture);
+         glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largestRenderbuffer);
+         const Int32 largest = std::max(1, std::min(largestTexture, largestRenderbuffer));
+         if ((value.integer > 0) != (height > 0) || value.integer > largest || height > largest)
+         {
+             lua_pushfstring(L, "width and height both 0, or both 1 to %d", int(largest));
+             luaL_argerror(L, 2, lua_tostring(L, -1));
+         }
          static_cast<Transition&>(effect).SetResolution(value.integer, height);
          return 0;
      }},

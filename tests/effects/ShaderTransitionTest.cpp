@@ -332,7 +332,7 @@ TEST_F(TransitionTest, AReducedResolutionDrawsTheQuadSmallerAndStretchesItOverTh
     Transition* transition = EffectAt<Transition>("t");
     ASSERT_NE(transition, nullptr);
     for (const char* call : {"t:set('resolution', 0, 30)", "t:set('resolution', 40, -1)",
-                             "t:set('resolution', 9000, 30)", "t:set('resolution', 40, 'x')"})
+                             "t:set('resolution', 100000, 30)", "t:set('resolution', 40, 'x')"})
     {
         EXPECT_NE(ScriptError(call).find("bad argument"), std::string::npos) << call;
         ASSERT_NE(transition->GetReducedTarget(), nullptr) << call;
