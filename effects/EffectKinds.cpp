@@ -10,6 +10,7 @@
 #include "effects/Layer.h"
 #include "effects/MotionBlur.h"
 #include "effects/OffscreenRender.h"
+#include "effects/RenderTarget.h"
 #include "effects/RibbonEffect.h"
 #include "effects/ShaderProgram.h"
 #include "effects/Text.h"
@@ -124,10 +125,7 @@ Int32 TargetSideArgument(lua_State* L, int index, GLint largest)
 // size rounded up to powers of two (the viewport's size in a process without a window).
 void TargetSize(lua_State* L, int nArguments, Int32& width, Int32& height)
 {
-    GLint largestTexture = 0, largestRenderbuffer = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestTexture);
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largestRenderbuffer);
-    const GLint largest = std::max(1, std::min(largestTexture, largestRenderbuffer));
+    const GLint largest = RenderTarget::GetLargestSide();
     if (nArguments > 2)
     {
         width = TargetSideArgument(L, 2, largest);

@@ -10,12 +10,7 @@
 GlowEffect::GlowEffect()
     : m_target(s_nSize, s_nSize, false, false), m_layers(s_nLayerSize, s_nLayerSize, true, false)
 {
-    // Stretched over the screen: its edges must not pick up the opposite side.
-    const Texture& layers = m_layers.GetTexture();
-    glBindTexture(layers.GetTarget(), layers.GetName());
-    glTexParameteri(layers.GetTarget(), GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(layers.GetTarget(), GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(layers.GetTarget(), 0);
+    m_layers.GetTexture().ClampToEdge();
 }
 
 GlowEffect::~GlowEffect() = default;

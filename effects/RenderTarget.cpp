@@ -5,6 +5,8 @@
 #include "effects/CheckOpenGLError.h"
 #include "script/RunningWindow.h"
 
+#include <algorithm>
+
 namespace
 {
 const char* StatusName(GLenum status)
@@ -113,6 +115,14 @@ void RenderTarget::Delete()
         glDeleteFramebuffers(1, &fbo);
     }
     m_nFramebuffer = m_nDepthBuffer = 0;
+}
+
+Int32 RenderTarget::GetLargestSide()
+{
+    GLint largestTexture = 0, largestRenderbuffer = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestTexture);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largestRenderbuffer);
+    return std::max(1, std::min(largestTexture, largestRenderbuffer));
 }
 
 void RenderTarget::Bind(const Float* clearRgba)

@@ -24,6 +24,9 @@ public:
     // running, the viewport Bind found).
     void Unbind();
 
+    // The longest side the driver gives both a texture and a depth renderbuffer (at least 1).
+    static Int32 GetLargestSide();
+
     Texture& GetTexture() { return m_texture; }
     Int32 GetWidth() const { return m_nWidth; }
     Int32 GetHeight() const { return m_nHeight; }

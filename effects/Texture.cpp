@@ -76,6 +76,14 @@ void Texture::Unbind() const
     glBindTexture(m_nTarget, 0);
 }
 
+void Texture::ClampToEdge() const
+{
+    glBindTexture(m_nTarget, m_nName);
+    glTexParameteri(m_nTarget, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(m_nTarget, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(m_nTarget, 0);
+}
+
 void Texture::GetTexCoordExtent(Float& s, Float& t) const
 {
     s = t = 1.0f;

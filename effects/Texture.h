@@ -39,6 +39,9 @@ public:
 
     // GL_TEXTURE_2D for power-of-two sides, else GL_TEXTURE_RECTANGLE_ARB (also for 0).
     static Int32U TargetFor(Int32U width, Int32U height);
+    // For a texture stretched over the screen: its edges repeat their own texels instead of
+    // picking up the opposite side's.
+    void ClampToEdge() const;
     // The far corner of the texture's coordinates: (1, 1), or the size in texels for the
     // rectangle target, which is addressed that way.
     void GetTexCoordExtent(Float& s, Float& t) const;

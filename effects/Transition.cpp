@@ -10,8 +10,6 @@
 #include "effects/Texture.h"
 #include "math/MathUtils.h"
 
-#include <algorithm>
-
 Transition::Transition() = default;
 Transition::~Transition() = default;
 
@@ -25,12 +23,7 @@ void Transition::SetResolution(Int32 width, Int32 height)
     if (m_pReduced && m_pReduced->GetWidth() == width && m_pReduced->GetHeight() == height)
         return;
     auto target = std::make_unique<RenderTarget>(width, height, true, false);
-    // Stretched over the screen: its edges must not pick up the opposite side.
-    const Texture& texture = target->GetTexture();
-    glBindTexture(texture.GetTarget(), texture.GetName());
-    glTexParameteri(texture.GetTarget(), GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(texture.GetTarget(), GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(texture.GetTarget(), 0);
+    target->GetTexture().ClampToEdge();
     m_pReduced = std::move(target);
     CheckOpenGLError();
 }
@@ -82,10 +75,7 @@ const EffectKey kTransitionSetKeys[] = {
      [](Effect& effect, lua_State* L, const ParameterValue& value) {
          const Int32 height = SaturatingTruncate<Int32>(luaL_checknumber(L, 3));
          // As for render targets: no side beyond what the driver can allocate.
-         GLint largestTexture = 0, largestRenderbuffer = 0;
-         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestTexture);
-         glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largestRenderbuffer);
-         const Int32 largest = std::max(1, std::min(largestTexture, largestRenderbuffer));
+         const Int32 largest = RenderTarget::GetLargestSide();
          if ((value.integer > 0) != (height > 0) || value.integer > largest || height > largest)
          {
              lua_pushfstring(L, "width and height both 0, or both 1 to %d", int(largest));
