@@ -444,6 +444,8 @@ local function transition(context, from, to, b, progress, useRipple, time)
   else
     wipe:action("enable")
     wipe:set("uniform", "progress", "float", progress)
+    -- Behind the front (wave and ink line included) the shader only discards: not drawn.
+    wipeQuad:set("front", 1, 1, 2 * (progress * 1.3 - 0.15) - 0.11)
     wipeQuad:set("texture", "from", textureA)
     wipeQuad:display(context, "blend")
     wipe:action("disable")

@@ -10,6 +10,8 @@
 #include "effects/Texture.h"
 #include "math/MathUtils.h"
 
+#include <cmath>
+
 Transition::Transition() = default;
 Transition::~Transition() = default;
 
@@ -26,6 +28,62 @@ void Transition::SetResolution(Int32 width, Int32 height)
     target->GetTexture().ClampToEdge();
     m_pReduced = std::move(target);
     CheckOpenGLError();
+}
+
+void Transition::SetFront(Float a, Float b, Float c)
+{
+    m_front[0] = a;
+    m_front[1] = b;
+    m_front[2] = c;
+}
+
+void Transition::CutToFront(Float slack)
+{
+    // One step of polygon clipping: walk the square's edges, keep the corners on the drawn
+    // side and add a corner where an edge crosses the line.
+    static const Float square[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const Float a = m_front[0], b = m_front[1], c = m_front[2] - slack;
+    m_nCorners = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        const Float* p = square[i];
+        const Float* q = square[(i + 1) % 4];
+        const Float dp = a * p[0] + b * p[1] - c, dq = a * q[0] + b * q[1] - c;
+        if (dp >= 0.0f)
+        {
+            m_polygon[m_nCorners][0] = p[0];
+            m_polygon[m_nCorners][1] = p[1];
+            ++m_nCorners;
+        }
+        if ((dp >= 0.0f) != (dq >= 0.0f))
+        {
+            const Float t = dp / (dp - dq);
+            m_polygon[m_nCorners][0] = p[0] + t * (q[0] - p[0]);
+            m_polygon[m_nCorners][1] = p[1] + t * (q[1] - p[1]);
+            ++m_nCorners;
+        }
+    }
+}
+
+void Transition::DrawCut(bool textured) const
+{
+    // Four corners as a quad, as when nothing is cut.
+    glBegin(m_nCorners == 4 ? GL_QUADS : GL_POLYGON);
+    for (Int32U k = 0; k < m_nCorners; ++k)
+    {
+        const Float x = m_polygon[k][0], y = m_polygon[k][1];
+        if (textured)
+        {
+            for (Int32U i = 0; i < m_nUsed; ++i)
+            {
+                Float s, t;
+                m_samplers[i].texture->GetTexCoordExtent(s, t);
+                glMultiTexCoord2f(GL_TEXTURE0 + i, x * s, y * t);
+            }
+        }
+        glVertex2f(x, y);
+    }
+    glEnd();
 }
 
 void Transition::AddTexture(const char* name, Texture* texture)
@@ -69,6 +127,16 @@ const EffectKey kTransitionSetKeys[] = {
          static_cast<Transition&>(effect).AddTexture(value.text, texture);
          return 0;
      }},
+    {"front", ValueType::Number, 3, "a, b, c (numbers)", "0, 0, 0",
+     "draws only the part of the quad where a x + b y >= c (x, y from 0 to 1 across it), for "
+     "a wipe whose one side shows nothing; 0, 0, 0: all of it",
+     [](Effect& effect, lua_State* L, const ParameterValue& value) {
+         const Float b = Float(luaL_checknumber(L, 3)), c = Float(luaL_checknumber(L, 4));
+         if (!std::isfinite(Float(value.number)) || !std::isfinite(b) || !std::isfinite(c))
+             luaL_argerror(L, 2, "a, b, c: finite numbers");
+         static_cast<Transition&>(effect).SetFront(Float(value.number), b, c);
+         return 0;
+     }},
     {"resolution", ValueType::Integer, 2, "width, height (pixels)", "0, 0",
      "a screen with more pixels than width x height gets the quad drawn at that size and "
      "stretched over it (a costly shader then runs over fewer pixels); 0, 0: the screen's size",
@@ -109,6 +177,12 @@ void Transition::Draw(bool blend)
         m_nUsed = 0;
         return;
     }
+    CutToFront(0.0f);
+    if (m_nCorners < 3)
+    {
+        m_nUsed = 0;
+        return;
+    }
     // On a screen larger than the reduced target, the quad goes into that target first.
     GLint destination = 0, viewport[4] = {0, 0, 0, 0};
     bool reduced = false;
@@ -120,6 +194,9 @@ void Transition::Draw(bool blend)
     }
     if (reduced)
     {
+        // A texel more on the front's side: the stretch filters across its edge.
+        CutToFront(std::fabs(m_front[0]) / Float(m_pReduced->GetWidth()) +
+                   std::fabs(m_front[1]) / Float(m_pReduced->GetHeight()));
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &destination);
         glBindFramebuffer(GL_FRAMEBUFFER, m_pReduced->GetFramebuffer());
         glViewport(0, 0, m_pReduced->GetWidth(), m_pReduced->GetHeight());
@@ -138,25 +215,8 @@ void Transition::Draw(bool blend)
         }
         {
             FullScreenScope fullScreen;
-            if (m_pShader != nullptr)
-                DrawUnitQuad();
-            else
-            {
-                // Every unit gets coordinates over its whole texture (texels for rectangle ones).
-                static const Float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-                glBegin(GL_QUADS);
-                for (const auto& corner : corners)
-                {
-                    for (Int32U i = 0; i < m_nUsed; ++i)
-                    {
-                        Float s, t;
-                        m_samplers[i].texture->GetTexCoordExtent(s, t);
-                        glMultiTexCoord2f(GL_TEXTURE0 + i, corner[0] * s, corner[1] * t);
-                    }
-                    glVertex2f(corner[0], corner[1]);
-                }
-                glEnd();
-            }
+            // Every unit gets coordinates over its whole texture (texels for rectangle ones).
+            DrawCut(m_pShader == nullptr);
         }
         for (Int32U i = 0; i < m_nUsed; ++i)
         {
@@ -166,7 +226,10 @@ void Transition::Draw(bool blend)
         glActiveTexture(GL_TEXTURE0);
     }
     if (reduced)
+    {
+        CutToFront(0.0f);
         Stretch(Int32U(destination), viewport, blend);
+    }
     m_nUsed = 0;
     CheckOpenGLError();
 }
@@ -186,9 +249,16 @@ void Transition::Stretch(Int32U destination, const Int32* viewport, bool blend)
         const Texture& texture = m_pReduced->GetTexture();
         texture.Bind();
         TextureEnvScope replace(GL_REPLACE);
+        // Only what the quad covered: the rest of the target is left from earlier displays.
         Float s, t;
         texture.GetTexCoordExtent(s, t);
-        DrawTexturedUnitQuad(s, t);
+        glBegin(m_nCorners == 4 ? GL_QUADS : GL_POLYGON);
+        for (Int32U k = 0; k < m_nCorners; ++k)
+        {
+            glTexCoord2f(m_polygon[k][0] * s, m_polygon[k][1] * t);
+            glVertex2f(m_polygon[k][0], m_polygon[k][1]);
+        }
+        glEnd();
         texture.Unbind();
     }
     if (program != 0)

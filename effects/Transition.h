@@ -30,6 +30,8 @@ public:
     // set("resolution", width, height): a screen with more pixels than width × height gets the
     // quad drawn into a target of that size and the target stretched over it, so a costly
     // shader runs over that many pixels only; 0, 0 draws at the screen's size again.
+    // set("front", a, b, c): only the part of the quad where a x + b y >= c is drawn (x, y its
+    // unit coordinates), for a wipe whose one side shows nothing; 0, 0, 0 draws all of it.
     const EffectKeys* GetKeys() const override { return &s_keys; }
     static const EffectKeys s_keys;
     // display(context [, "blend"]).
@@ -40,6 +42,9 @@ public:
     void AddTexture(const char* name, Texture* texture);
     // Throws OpenglException when no target of that size can be made; the old one stays then.
     void SetResolution(Int32 width, Int32 height);
+    // The half-plane a x + b y >= c the quad is cut to; a = b = 0 keeps all of it for c <= 0
+    // and nothing for c > 0.
+    void SetFront(Float a, Float b, Float c);
     // The reduced target, or null while the quad is drawn at the screen's size.
     const RenderTarget* GetReducedTarget() const { return m_pReduced.get(); }
     Int32U GetTextureCount() const { return m_nUsed; }
@@ -49,6 +54,12 @@ public:
 private:
     // Draws the reduced target over the viewport of destination (blended when asked).
     void Stretch(Int32U destination, const Int32* viewport, bool blend);
+    // The unit square cut to the front moved by slack towards the side it hides, into
+    // m_polygon / m_nCorners.
+    void CutToFront(Float slack);
+    // The cut square as one polygon; every texture unit in use gets coordinates over its whole
+    // texture when textured is set.
+    void DrawCut(bool textured) const;
 
     struct Sampler
     {
@@ -62,4 +73,8 @@ private:
     Vector<Sampler> m_samplers;
     Int32U m_nUsed = 0;
     std::unique_ptr<RenderTarget> m_pReduced;
+    Float m_front[3] = {0.0f, 0.0f, 0.0f};
+    // The unit square cut by a straight line has at most five corners.
+    Float m_polygon[5][2] = {};
+    Int32U m_nCorners = 0;
 };

@@ -340,6 +340,88 @@ TEST_F(TransitionTest, AReducedResolutionDrawsTheQuadSmallerAndStretchesItOverTh
     }
 }
 
+TEST_F(TransitionTest, AFrontDrawsOnlyThePartOfTheQuadOnItsSide)
+{
+    // A red target for the path without a shader, a blue tint for the one with it.
+    Run("r = f:create('OffscreenRender', 64, 64) ; r:action('enable', V3(1, 0, 0)) ; "
+        "r:action('disable') ; s = f:create('Shader', 'quad.vs', 'tint.ps') ; "
+        "s:action('enable') ; s:set('uniform', 'tint', 'Vector3Df', V3(0, 0, 1)) ; "
+        "s:set('uniform', 'level', 'float', 1) ; "
+        "s:set('uniform', 'extra', 'Vector4Df', V4(0, 0, 0, 0)) ; s:action('disable') ; "
+        "t = f:create('Transition')");
+    const Rgb clear{0, 255, 0}, red{255, 0, 0}, blue{0, 0, 255};
+    // Points in unit coordinates, none near a line below.
+    const float points[][2] = {{0.1f, 0.1f}, {0.9f, 0.1f},  {0.1f, 0.9f},
+                               {0.9f, 0.9f}, {0.4f, 0.45f}, {0.7f, 0.6f}};
+    const struct
+    {
+        const char* front;
+        float a, b, c; // drawn where a x + b y >= c
+    } cases[] = {
+        {"0, 0, 0", 0, 0, 0},
+        {"1, 1, 1.1", 1, 1, 1.1f}, // the upper right, past the diagonal
+        {"-1, 0, -0.25", -1, 0, -0.25f},
+        {"0, 2, 1.6", 0, 2, 1.6f}, // a strip along the top
+        {"1, 1, -5", 1, 1, -5},    // the whole quad
+        {"0, 0, 1", 0, 0, 1},      // nothing
+        {"1, 1, 2.5", 1, 1, 2.5f}, // past the far corner: nothing
+    };
+    const struct
+    {
+        const char* calls;
+        Rgb drawn;
+    } paths[] = {
+        {"t:set('texture', 'any', r:get('texture')) ; t:display(ctx)", red},
+        {"t:set('shader', s:get('this')) ; s:action('enable') ; t:display(ctx) ; "
+         "s:action('disable') ; t:set('shader')",
+         blue},
+        // Drawn smaller and stretched: only the front's side is stretched over the screen.
+        {"t:set('resolution', 40, 30) ; t:set('texture', 'any', r:get('texture')) ; "
+         "t:display(ctx) ; t:set('resolution', 0, 0)",
+         red},
+    };
+    for (const auto& path : paths)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(path.calls) + " / front " + c.front);
+            Clear(clear);
+            Run(std::string("t:set('front', ") + c.front + ") ; " + path.calls);
+            const std::vector<Rgb> frame = ReadFrame();
+            int drawn = 0;
+            for (const auto& point : points)
+            {
+                const bool inside = c.a * point[0] + c.b * point[1] >= c.c;
+                drawn += inside ? 1 : 0;
+                EXPECT_EQ(
+                    At(frame, Int32U(point[0] * kWindowWidth), Int32U(point[1] * kWindowHeight)),
+                    inside ? path.drawn : clear)
+                    << point[0] << ", " << point[1];
+            }
+            // Nothing but the two colours, and none of the quad when no point was inside.
+            EXPECT_EQ(Count(frame, path.drawn) + Count(frame, clear), int(frame.size()));
+            if (drawn == 0)
+            {
+                EXPECT_EQ(Count(frame, clear), int(frame.size()));
+            }
+            EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        }
+    }
+
+    // Three finite numbers; fewer leave the front as it was.
+    Transition* transition = EffectAt<Transition>("t");
+    ASSERT_NE(transition, nullptr);
+    for (const char* call :
+         {"t:set('front', 0/0, 1, 1)", "t:set('front', 1, 1/0, 1)", "t:set('front', 1, 1, 'x')"})
+        EXPECT_NE(ScriptError(call).find("bad argument"), std::string::npos) << call;
+    Run("t:set('front', 1, 0, 0.5) ; t:set('front', 0, 0)");
+    Clear(clear);
+    Run("t:set('texture', 'any', r:get('texture')) ; t:display(ctx)");
+    const std::vector<Rgb> half = ReadFrame();
+    EXPECT_EQ(At(half, kWindowWidth / 4, kWindowHeight / 2), clear);
+    EXPECT_EQ(At(half, 3 * kWindowWidth / 4, kWindowHeight / 2), red);
+}
+
 TEST_F(TransitionTest, EffectsAndHandlesOfTheWrongKindAreRefused)
 {
     Run("r = f:create('OffscreenRender') ; s = f:create('Shader', 'quad.vs', 'tint.ps') ; "
