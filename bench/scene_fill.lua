@@ -1,5 +1,5 @@
--- Benchmark scene: fill alone. The show's backdrop (the sunburst texture on a 3D quad larger than
--- the view, blended, depth-tested) and one translucent colour over the whole screen: two
+-- Benchmark scene: fill alone. A textured backdrop (the sunburst texture on a 3D quad larger
+-- than the view, blended, depth-tested) and one translucent colour over the whole screen: two
 -- full-screen passes and nothing else, so the frame's time is what the rasterizer pays per pixel.
 -- Run it at two sizes to see how a full-screen pass scales with the screen (llvmpipe pays more
 -- than the pixel ratio at 1920 x 1080). From build/ (where data/ is):

@@ -80,7 +80,13 @@ local textEye, textTarget = V(0, 0, 10), V(0, 0, 0)
 
 -- Layers -------------------------------------------------------------------------------------
 local fade = factory:create("ColorLayer")
-local sunburst = factory:create("Layer", "textures/sunburst.png")
+-- Pale tan rays, 35 % opaque at most: drawn as geometry, they cost a fraction of a textured quad
+-- over the whole screen.
+local sunburst = factory:create("Sunburst")
+sunburst:set("rays", 16)
+sunburst:set("color", V(1, 0.82, 0.55))
+sunburst:set("alpha", 0.35)
+sunburst:set("rotation", math.pi / 16)
 sunburst:set("size", V(60, 60, 1))
 sunburst:set("position", V(0, 0, -25))
 local logo = factory:create("Layer", "textures/logo.png")

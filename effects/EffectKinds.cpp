@@ -13,6 +13,7 @@
 #include "effects/RenderTarget.h"
 #include "effects/RibbonEffect.h"
 #include "effects/ShaderProgram.h"
+#include "effects/Sunburst.h"
 #include "effects/Text.h"
 #include "effects/Texture.h"
 #include "effects/Transition.h"
@@ -60,6 +61,11 @@ Effect* CreateLayer(lua_State* L, int)
 {
     Texture* texture = LoadTexture(L);
     return texture != nullptr ? new Layer(texture) : nullptr;
+}
+
+Effect* CreateSunburst(lua_State*, int)
+{
+    return new Sunburst();
 }
 
 Effect* CreateColorLayer(lua_State*, int)
@@ -223,6 +229,7 @@ void RegisterEffectKinds()
         Kind("Texture", CreateTexture, Texture::s_keys, kTextureArguments, true));
     EffectFactory::RegisterKind(Kind("Layer", CreateLayer, Layer::s_keys, kTextureArguments));
     EffectFactory::RegisterKind(Kind("ColorLayer", CreateColorLayer, ColorLayer::s_keys));
+    EffectFactory::RegisterKind(Kind("Sunburst", CreateSunburst, Sunburst::s_keys));
     EffectFactory::RegisterKind(Kind("Font", CreateFont, Font::s_keys, kFontArguments));
     EffectFactory::RegisterKind(Kind("Text", CreateText, Text::s_keys));
     EffectFactory::RegisterKind(

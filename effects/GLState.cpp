@@ -51,6 +51,16 @@ BlendScope::~BlendScope()
         glDisable(GL_BLEND);
 }
 
+SmoothShadingScope::SmoothShadingScope()
+{
+    glShadeModel(GL_SMOOTH);
+}
+
+SmoothShadingScope::~SmoothShadingScope()
+{
+    glShadeModel(GL_FLAT);
+}
+
 TextureEnvScope::TextureEnvScope(GLenum mode)
 {
     glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GLfloat(mode));

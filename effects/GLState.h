@@ -46,6 +46,16 @@ public:
     TextureEnvScope& operator=(const TextureEnvScope&) = delete;
 };
 
+// Colours interpolated across each polygon (smooth shading), flat again.
+class SmoothShadingScope
+{
+public:
+    SmoothShadingScope();
+    ~SmoothShadingScope();
+    SmoothShadingScope(const SmoothShadingScope&) = delete;
+    SmoothShadingScope& operator=(const SmoothShadingScope&) = delete;
+};
+
 // Depth test and depth writes off, on again.
 class DepthOffScope
 {

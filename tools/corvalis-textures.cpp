@@ -2,7 +2,7 @@
 //   corvalis-textures FONT_FILE TEXTURE_FOLDER
 // TEXTURE_FOLDER receives, all RGBA and power-of-two sized (plain 2D textures):
 //   logo.png      512 x 256  the party's name in two lines, orange to yellow, black cartoon outline
-//   sunburst.png  256 x 256  pale rays around the centre, for the white act's backdrop
+//   sunburst.png  256 x 256  pale rays around the centre, the fill benchmark's backdrop
 //   halftone.png  256 x 256  comic-print dots growing towards the bottom
 //   vignette.png  256 x 256  transparent centre darkening to black at the edges
 //   night.png     256 x 256  opaque deep blue fading to black, the closing act's backdrop

@@ -42,8 +42,8 @@ const struct
      "outlineSize, normals, center, text, font"},
     {"f:create('Ribon')",
      "scene.lua:4: warning: EffectFactory: no kind 'Ribon'; kinds: Camera, Texture, Layer, "
-     "ColorLayer, Font, Text, Shader, OffscreenRender, MotionBlur, Glow, Transition, Ribbon, "
-     "Grappe, Grappe2"},
+     "ColorLayer, Sunburst, Font, Text, Shader, OffscreenRender, MotionBlur, Glow, Transition, "
+     "Ribbon, Grappe, Grappe2"},
     {"c:set('fov')", "scene.lua:5: warning: Camera: key 'fov' does nothing with 0 values; it "
                      "wants 1 (number)"},
     {"r:set('geo', 1, 2)", "scene.lua:6: warning: Ribbon: key 'geo' does nothing with 2 values; "
@@ -90,7 +90,7 @@ TEST_F(EffectKeysTest, ToolsWarnOncePerKindAndKeyWithThePlaceAndTheValidNames)
 // documents all of them.
 TEST_F(EffectKeysTest, EveryKindDeclaresDescribedKeys)
 {
-    ASSERT_EQ(EffectFactory::GetKindCount(), 14u);
+    ASSERT_EQ(EffectFactory::GetKindCount(), 15u);
     for (Int32U i = 0; i < EffectFactory::GetKindCount(); ++i)
     {
         const EffectKind& kind = EffectFactory::GetKind(i);

@@ -637,8 +637,8 @@ TEST(RenderTool, WarnsOnceAboutUnknownKeysAndKinds)
                   "outlines, outlineSize, normals, center, text, font\n" +
                   file +
                   ":5: warning: EffectFactory: no kind 'Ribon'; kinds: Camera, Texture, "
-                  "Layer, ColorLayer, Font, Text, Shader, OffscreenRender, MotionBlur, Glow, "
-                  "Transition, Ribbon, Grappe, Grappe2\n");
+                  "Layer, ColorLayer, Sunburst, Font, Text, Shader, OffscreenRender, MotionBlur, "
+                  "Glow, Transition, Ribbon, Grappe, Grappe2\n");
 }
 
 // docs/effects.md is what --list-kinds prints: regenerate it with
@@ -648,9 +648,10 @@ TEST(RenderTool, ListKindsIsTheCheckedInReference)
     const ProcessResult r = RunProcess(BinaryPath("corvalis-render"), {"--list-kinds"});
     ASSERT_EQ(r.exitCode, 0) << Describe(r);
     EXPECT_EQ(r.err, "");
-    for (const char* kind : {"## Camera", "## Texture", "## Layer", "## ColorLayer", "## Font",
-                             "## Text", "## Shader", "## OffscreenRender", "## MotionBlur",
-                             "## Glow", "## Transition", "## Ribbon", "## Grappe\n", "## Grappe2"})
+    for (const char* kind :
+         {"## Camera", "## Texture", "## Layer", "## ColorLayer", "## Sunburst", "## Font",
+          "## Text", "## Shader", "## OffscreenRender", "## MotionBlur", "## Glow", "## Transition",
+          "## Ribbon", "## Grappe\n", "## Grappe2"})
         EXPECT_NE(r.out.find(kind), std::string::npos) << kind;
     EXPECT_TRUE(r.out == ReadBytes(std::string(CORVALIS_SOURCE_DIR) + "/docs/effects.md"))
         << "docs/effects.md differs from corvalis-render --list-kinds; regenerate it from build/ "
