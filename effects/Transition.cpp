@@ -65,21 +65,19 @@ void Transition::CutToFront(Float slack)
     }
 }
 
-void Transition::DrawCut(bool textured) const
+template <class TextureAt>
+void Transition::DrawCut(Int32U textures, TextureAt textureAt) const
 {
     // Four corners as a quad, as when nothing is cut.
     glBegin(m_nCorners == 4 ? GL_QUADS : GL_POLYGON);
     for (Int32U k = 0; k < m_nCorners; ++k)
     {
         const Float x = m_polygon[k][0], y = m_polygon[k][1];
-        if (textured)
+        for (Int32U i = 0; i < textures; ++i)
         {
-            for (Int32U i = 0; i < m_nUsed; ++i)
-            {
-                Float s, t;
-                m_samplers[i].texture->GetTexCoordExtent(s, t);
-                glMultiTexCoord2f(GL_TEXTURE0 + i, x * s, y * t);
-            }
+            Float s, t;
+            textureAt(i)->GetTexCoordExtent(s, t);
+            glMultiTexCoord2f(GL_TEXTURE0 + i, x * s, y * t);
         }
         glVertex2f(x, y);
     }
@@ -215,8 +213,10 @@ void Transition::Draw(bool blend)
         }
         {
             FullScreenScope fullScreen;
-            // Every unit gets coordinates over its whole texture (texels for rectangle ones).
-            DrawCut(m_pShader == nullptr);
+            // Every unit gets coordinates over its whole texture (texels for rectangle ones);
+            // a shader makes its own.
+            DrawCut(m_pShader == nullptr ? m_nUsed : 0,
+                    [this](Int32U i) { return m_samplers[i].texture; });
         }
         for (Int32U i = 0; i < m_nUsed; ++i)
         {
@@ -250,15 +250,7 @@ void Transition::Stretch(Int32U destination, const Int32* viewport, bool blend)
         texture.Bind();
         TextureEnvScope replace(GL_REPLACE);
         // Only what the quad covered: the rest of the target is left from earlier displays.
-        Float s, t;
-        texture.GetTexCoordExtent(s, t);
-        glBegin(m_nCorners == 4 ? GL_QUADS : GL_POLYGON);
-        for (Int32U k = 0; k < m_nCorners; ++k)
-        {
-            glTexCoord2f(m_polygon[k][0] * s, m_polygon[k][1] * t);
-            glVertex2f(m_polygon[k][0], m_polygon[k][1]);
-        }
-        glEnd();
+        DrawCut(1, [&texture](Int32U) { return &texture; });
         texture.Unbind();
     }
     if (program != 0)

@@ -57,9 +57,10 @@ private:
     // The unit square cut to the front moved by slack towards the side it hides, into
     // m_polygon / m_nCorners.
     void CutToFront(Float slack);
-    // The cut square as one polygon; every texture unit in use gets coordinates over its whole
-    // texture when textured is set.
-    void DrawCut(bool textured) const;
+    // The cut square as one polygon; units 0 to textures - 1 get coordinates over the whole of
+    // textureAt(unit), a const Texture*.
+    template <class TextureAt>
+    void DrawCut(Int32U textures, TextureAt textureAt) const;
 
     struct Sampler
     {
