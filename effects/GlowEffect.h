@@ -1,10 +1,11 @@
 // A radiant halo: the script draws the glowing parts into a small 128 × 128 target between
 // set("enable") and set("disable"); display lays that image over the screen many times, each
 // copy cropped further towards its centre and fainter, so it smears outwards. The copies are
-// layered in a 512 × 512 target first and that goes over the screen once: on a large screen a
-// full-screen pass per copy would cost most of the frame, and the halo is soft anyway. Only the
-// part of the screen the glowing parts reach is textured; around it the layers hold one colour,
-// which goes over as such (a fraction of the cost on a Full HD screen).
+// layered in a 256 × 256 target first (twice the source's side: the halo is soft, and more
+// texels there only cost time) and that goes over the screen once: on a large screen a
+// full-screen pass per copy would cost most of the frame. Only the part of the screen the
+// glowing parts reach is textured; around it the layers hold one colour, which goes over as
+// such (a fraction of the cost on a Full HD screen).
 #pragma once
 
 #include "core/Types.h"
@@ -16,7 +17,7 @@ class GlowEffect : public Effect
 public:
     static const Int32 s_nSize = 128;
     // Side of the target the copies are layered in.
-    static const Int32 s_nLayerSize = 512;
+    static const Int32 s_nLayerSize = 256;
     // More copies than this would only cost time: they are cropped past the centre.
     static const Int32 s_nMaxCopies = 1024;
 
