@@ -13,7 +13,7 @@
 class Sunburst : public Effect
 {
 public:
-    static const Int32 s_nMaxRays = 256;
+    static constexpr Int32 s_nMaxRays = 256;
 
     Sunburst() = default;
 
