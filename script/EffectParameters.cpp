@@ -22,7 +22,8 @@ const EffectKey* FindKey(const KeyList& list, const char* name, size_t length)
     for (Int32U i = 0; i < list.count; ++i)
     {
         const EffectKey& key = list.keys[i];
-        if (std::strncmp(key.name, name, length) == 0 && key.name[length] == 0)
+        // Script strings may hold zero bytes: a name matches only with all its bytes.
+        if (std::strlen(key.name) == length && std::memcmp(key.name, name, length) == 0)
             return &key;
     }
     return nullptr;

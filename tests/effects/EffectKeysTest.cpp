@@ -86,6 +86,21 @@ TEST_F(EffectKeysTest, ToolsWarnOncePerKindAndKeyWithThePlaceAndTheValidNames)
     EXPECT_EQ(EffectAt<RibbonEffect>("r")->GetSpeed(), 20.0f);
 }
 
+// A key name is all the bytes of the script's string: a name with a zero byte inside is no key,
+// however long (and is not read past the declared name's end).
+TEST_F(EffectKeysTest, ANameWithAZeroByteInsideIsNoKey)
+{
+    Run("r = EffectFactory():create('Ribbon')");
+    for (const char* chunk : {"r:set('speed\\0', 5)", "r:set('speed\\0' .. string.rep('x', 64), 5)",
+                              "r:set('spee\\0d', 5)"})
+    {
+        Run(chunk);
+        EXPECT_EQ(EffectAt<RibbonEffect>("r")->GetSpeed(), 20.0f) << chunk;
+    }
+    Run("r:set('speed', 5)");
+    EXPECT_EQ(EffectAt<RibbonEffect>("r")->GetSpeed(), 5.0f);
+}
+
 // Every kind the factory knows declares its keys, each once and described, so --list-kinds
 // documents all of them.
 TEST_F(EffectKeysTest, EveryKindDeclaresDescribedKeys)
