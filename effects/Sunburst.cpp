@@ -11,12 +11,14 @@
 
 namespace
 {
-// A finite number at index 2, or the script argument error.
-Float FiniteNumber(lua_State* L, const ParameterValue& value)
+// A key handing a finite number to Setter; anything else is a script argument error.
+template <void (Sunburst::*Setter)(Float)>
+int SetFiniteKey(Effect& effect, lua_State* L, const ParameterValue& value)
 {
     if (!std::isfinite(value.number))
         luaL_argerror(L, 2, "a finite number");
-    return Float(value.number);
+    (static_cast<Sunburst&>(effect).*Setter)(Float(value.number));
+    return 0;
 }
 
 const EffectKey kSunburstSetKeys[] = {
@@ -29,28 +31,19 @@ const EffectKey kSunburstSetKeys[] = {
      }},
     {"softness", ValueType::Number, 1, nullptr, "0.1",
      "part of each ray's width fading out at either side, 0 (hard edges) to 0.5",
-     [](Effect& effect, lua_State* L, const ParameterValue& value) {
-         static_cast<Sunburst&>(effect).SetSoftness(FiniteNumber(L, value));
-         return 0;
-     }},
+     SetFiniteKey<&Sunburst::SetSoftness>},
     {"color", ValueType::Vector3, 1, nullptr, "(1, 1, 1)", "colour of the rays",
      SetKey<Sunburst, &Sunburst::SetColor>},
     {"alpha", ValueType::Number, 1, nullptr, "1",
      "opacity of the rays where they are whole; 0 or less draws nothing",
-     [](Effect& effect, lua_State* L, const ParameterValue& value) {
-         static_cast<Sunburst&>(effect).SetAlpha(FiniteNumber(L, value));
-         return 0;
-     }},
+     SetFiniteKey<&Sunburst::SetAlpha>},
     {"position", ValueType::Vector3, 1, nullptr, "(0, 0, 0)", "centre of the rays",
      SetKey<Sunburst, &Sunburst::SetPosition>},
     {"size", ValueType::Vector3, 1, nullptr, "(1, 1, 1)",
      "width and height of the disc the rays fill (x and y)", SetKey<Sunburst, &Sunburst::SetSize>},
     {"rotation", ValueType::Number, 1, nullptr, "0",
      "turn about the centre in radians (the first ray starts at +x, counter-clockwise)",
-     [](Effect& effect, lua_State* L, const ParameterValue& value) {
-         static_cast<Sunburst&>(effect).SetRotation(FiniteNumber(L, value));
-         return 0;
-     }},
+     SetFiniteKey<&Sunburst::SetRotation>},
 };
 
 // Across a ray: its start, the ends of its soft edges and its end (fractions of its width),
