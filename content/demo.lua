@@ -314,9 +314,9 @@ local wipeQuad = factory:create("Transition")
 wipeQuad:set("shader", wipe:get("this"))
 local rippleQuad = factory:create("Transition")
 rippleQuad:set("shader", ripple:get("this"))
--- The ripple's waves cost the most of any pass: a screen larger than 800 x 600 gets it drawn at
--- that size and stretched (its pictures are 512 x 512 anyway).
-rippleQuad:set("resolution", 800, 600)
+-- The ripple's waves cost the most of any pass: a screen of twice 512 x 512 pixels or more (not
+-- 800 x 600) gets them drawn at that size and stretched; its pictures are 512 x 512 anyway.
+rippleQuad:set("resolution", 512, 512)
 
 -- Helpers ------------------------------------------------------------------------------------
 local function clamp01(x)

@@ -136,8 +136,9 @@ const EffectKey kTransitionSetKeys[] = {
          return 0;
      }},
     {"resolution", ValueType::Integer, 2, "width, height (pixels)", "0, 0",
-     "a screen with more pixels than width x height gets the quad drawn at that size and "
-     "stretched over it (a costly shader then runs over fewer pixels); 0, 0: the screen's size",
+     "a screen with at least twice width x height pixels gets the quad drawn at that size and "
+     "stretched over it (a costly shader then runs over fewer pixels; the stretch is one more "
+     "pass over the screen); 0, 0: the screen's size",
      [](Effect& effect, lua_State* L, const ParameterValue& value) {
          const Int32 height = SaturatingTruncate<Int32>(luaL_checknumber(L, 3));
          // As for render targets: no side beyond what the driver can allocate.
@@ -181,14 +182,16 @@ void Transition::Draw(bool blend)
         m_nUsed = 0;
         return;
     }
-    // On a screen larger than the reduced target, the quad goes into that target first.
+    // On a screen of at least twice the reduced target's pixels, the quad goes into that target
+    // first: the stretch costs about what a simple pass over the screen does, so a smaller
+    // reduction would not pay for it.
     GLint destination = 0, viewport[4] = {0, 0, 0, 0};
     bool reduced = false;
     if (m_pReduced)
     {
         glGetIntegerv(GL_VIEWPORT, viewport);
-        reduced = Int64(viewport[2]) * Int64(viewport[3]) >
-                  Int64(m_pReduced->GetWidth()) * Int64(m_pReduced->GetHeight());
+        reduced = Int64(viewport[2]) * Int64(viewport[3]) >=
+                  2 * Int64(m_pReduced->GetWidth()) * Int64(m_pReduced->GetHeight());
     }
     if (reduced)
     {

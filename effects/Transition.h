@@ -27,9 +27,11 @@ public:
     // removes the shader. set("texture", sampler name, texture): appends a Texture or an
     // OffscreenRender's texture (the effect, or texture:get("this") / target:get("texture")).
     // Anything that is no live effect of those kinds is a script argument error.
-    // set("resolution", width, height): a screen with more pixels than width × height gets the
-    // quad drawn into a target of that size and the target stretched over it, so a costly
-    // shader runs over that many pixels only; 0, 0 draws at the screen's size again.
+    // set("resolution", width, height): a screen with at least twice width × height pixels gets
+    // the quad drawn into a target of that size and the target stretched over it, so a costly
+    // shader runs over that many pixels only (the stretch is one more pass over the screen: a
+    // reduction to more than half the pixels would not pay for it); 0, 0 draws at the screen's
+    // size again.
     // set("front", a, b, c): only the part of the quad where a x + b y >= c is drawn (x, y its
     // unit coordinates), for a wipe whose one side shows nothing; 0, 0, 0 draws all of it.
     const EffectKeys* GetKeys() const override { return &s_keys; }

@@ -265,6 +265,10 @@ TEST_F(TransitionTest, AReducedResolutionDrawsTheQuadSmallerAndStretchesItOverTh
         {"", false},
         // No more pixels than the window's: the quad is drawn at the window's size.
         {"t:set('resolution', 160, 120)", false},
+        // Fewer, but more than half of them: the stretch would cost what the reduction saves.
+        {"t:set('resolution', 120, 90)", false},
+        // Exactly half.
+        {"t:set('resolution', 80, 120)", true},
         {"t:set('resolution', 40, 30)", true},
         // Wider than the window, but fewer pixels.
         {"t:set('resolution', 200, 20)", true},
