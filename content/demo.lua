@@ -312,6 +312,9 @@ local wipe = factory:create("Shader", "shaders/screen.vs", "shaders/wipe.ps")
 local ripple = factory:create("Shader", "shaders/screen.vs", "shaders/ripple.ps")
 local wipeQuad = factory:create("Transition")
 wipeQuad:set("shader", wipe:get("this"))
+-- Beyond the wave and its ink line the wipe shows the first picture as it is: drawn plain and
+-- opaque there, the shader and the blending only run over the band along the front.
+local wipeCore = factory:create("Transition")
 local rippleQuad = factory:create("Transition")
 rippleQuad:set("shader", ripple:get("this"))
 -- The ripple's waves cost the most of any pass: a screen of twice 512 x 512 pixels or more (not
@@ -448,10 +451,17 @@ local function transition(context, from, to, b, progress, useRipple, time)
     rippleQuad:display(context)
     ripple:action("disable")
   else
+    -- The front in x + y: the wave moves it by up to 0.08 either way and the ink line is 0.024
+    -- wide. Behind the band the shader only discards: not drawn; the band overlaps the plain
+    -- part a little (both give the first picture there), so no seam shows between them.
+    local front = 2 * (progress * 1.3 - 0.15)
+    wipeCore:set("front", 1, 1, front + 0.11)
+    wipeCore:set("texture", "from", textureA)
+    wipeCore:display(context)
     wipe:action("enable")
     wipe:set("uniform", "progress", "float", progress)
-    -- Behind the front (wave and ink line included) the shader only discards: not drawn.
-    wipeQuad:set("front", 1, 1, 2 * (progress * 1.3 - 0.15) - 0.11)
+    wipeQuad:set("front", 1, 1, front - 0.11)
+    wipeQuad:set("back", 1, 1, front + 0.12)
     wipeQuad:set("texture", "from", textureA)
     wipeQuad:display(context, "blend")
     wipe:action("disable")

@@ -37,32 +37,57 @@ void Transition::SetFront(Float a, Float b, Float c)
     m_front[2] = c;
 }
 
-void Transition::CutToFront(Float slack)
+void Transition::SetBack(Float a, Float b, Float c)
 {
-    // One step of polygon clipping: walk the square's edges, keep the corners on the drawn
-    // side and add a corner where an edge crosses the line.
-    static const Float square[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    const Float a = m_front[0], b = m_front[1], c = m_front[2] - slack;
-    m_nCorners = 0;
-    for (int i = 0; i < 4; ++i)
+    // Kept as the half-plane -a x - b y >= -c, so both lines cut the same way.
+    m_back[0] = -a;
+    m_back[1] = -b;
+    m_back[2] = -c;
+}
+
+namespace
+{
+// One step of polygon clipping: walks the polygon's edges, keeps the corners where
+// a x + b y >= c and adds one where an edge crosses the line. Returns the corner count of out,
+// which has room for one corner more than in.
+Int32U ClipToHalfPlane(const Float (*in)[2], Int32U corners, const Float* line, Float slack,
+                       Float (*out)[2])
+{
+    const Float a = line[0], b = line[1], c = line[2] - slack;
+    Int32U kept = 0;
+    for (Int32U i = 0; i < corners; ++i)
     {
-        const Float* p = square[i];
-        const Float* q = square[(i + 1) % 4];
+        const Float* p = in[i];
+        const Float* q = in[(i + 1) % corners];
         const Float dp = a * p[0] + b * p[1] - c, dq = a * q[0] + b * q[1] - c;
         if (dp >= 0.0f)
         {
-            m_polygon[m_nCorners][0] = p[0];
-            m_polygon[m_nCorners][1] = p[1];
-            ++m_nCorners;
+            out[kept][0] = p[0];
+            out[kept][1] = p[1];
+            ++kept;
         }
         if ((dp >= 0.0f) != (dq >= 0.0f))
         {
             const Float t = dp / (dp - dq);
-            m_polygon[m_nCorners][0] = p[0] + t * (q[0] - p[0]);
-            m_polygon[m_nCorners][1] = p[1] + t * (q[1] - p[1]);
-            ++m_nCorners;
+            out[kept][0] = p[0] + t * (q[0] - p[0]);
+            out[kept][1] = p[1] + t * (q[1] - p[1]);
+            ++kept;
         }
     }
+    return kept;
+}
+} // namespace
+
+void Transition::Cut(Float texelWidth, Float texelHeight)
+{
+    static const Float square[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    Float once[5][2];
+    const Int32U corners = ClipToHalfPlane(
+        square, 4, m_front,
+        std::fabs(m_front[0]) * texelWidth + std::fabs(m_front[1]) * texelHeight, once);
+    m_nCorners = ClipToHalfPlane(
+        once, corners, m_back,
+        std::fabs(m_back[0]) * texelWidth + std::fabs(m_back[1]) * texelHeight, m_polygon);
 }
 
 template <class TextureAt>
@@ -99,6 +124,18 @@ const char kShaderWanted[] = "shader (a Shader effect or its get(\"this\"))";
 const char kTextureWanted[] =
     "texture (a Texture or OffscreenRender effect, or its get(\"this\") / get(\"texture\"))";
 
+// The front and the back: three finite numbers.
+template <void (Transition::*Set)(Float, Float, Float)>
+int SetLine(Effect& effect, lua_State* L, const ParameterValue& value)
+{
+    const Float a = Float(value.number), b = Float(luaL_checknumber(L, 3)),
+                c = Float(luaL_checknumber(L, 4));
+    if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c))
+        luaL_argerror(L, 2, "a, b, c: finite numbers");
+    (static_cast<Transition&>(effect).*Set)(a, b, c);
+    return 0;
+}
+
 const EffectKey kTransitionSetKeys[] = {
     {"shader", ValueType::EffectOrNil, 0, kShaderWanted, "none",
      "the program whose samplers display points at the texture units; nil removes it",
@@ -128,13 +165,11 @@ const EffectKey kTransitionSetKeys[] = {
     {"front", ValueType::Number, 3, "a, b, c (numbers)", "0, 0, 0",
      "draws only the part of the quad where a x + b y >= c (x, y from 0 to 1 across it), for "
      "a wipe whose one side shows nothing; 0, 0, 0: all of it",
-     [](Effect& effect, lua_State* L, const ParameterValue& value) {
-         const Float b = Float(luaL_checknumber(L, 3)), c = Float(luaL_checknumber(L, 4));
-         if (!std::isfinite(Float(value.number)) || !std::isfinite(b) || !std::isfinite(c))
-             luaL_argerror(L, 2, "a, b, c: finite numbers");
-         static_cast<Transition&>(effect).SetFront(Float(value.number), b, c);
-         return 0;
-     }},
+     SetLine<&Transition::SetFront>},
+    {"back", ValueType::Number, 3, "a, b, c (numbers)", "0, 0, 0",
+     "draws only the part of the quad where a x + b y <= c; with front, a band between two "
+     "lines; 0, 0, 0: all of it",
+     SetLine<&Transition::SetBack>},
     {"resolution", ValueType::Integer, 2, "width, height (pixels)", "0, 0",
      "a screen with at least twice width x height pixels gets the quad drawn at that size and "
      "stretched over it (a costly shader then runs over fewer pixels; the stretch is one more "
@@ -176,7 +211,7 @@ void Transition::Draw(bool blend)
         m_nUsed = 0;
         return;
     }
-    CutToFront(0.0f);
+    Cut(0.0f, 0.0f);
     if (m_nCorners < 3)
     {
         m_nUsed = 0;
@@ -195,9 +230,8 @@ void Transition::Draw(bool blend)
     }
     if (reduced)
     {
-        // A texel more on the front's side: the stretch filters across its edge.
-        CutToFront(std::fabs(m_front[0]) / Float(m_pReduced->GetWidth()) +
-                   std::fabs(m_front[1]) / Float(m_pReduced->GetHeight()));
+        // A texel more beyond each cut: the stretch filters across the edges.
+        Cut(1.0f / Float(m_pReduced->GetWidth()), 1.0f / Float(m_pReduced->GetHeight()));
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &destination);
         glBindFramebuffer(GL_FRAMEBUFFER, m_pReduced->GetFramebuffer());
         glViewport(0, 0, m_pReduced->GetWidth(), m_pReduced->GetHeight());
@@ -216,6 +250,9 @@ void Transition::Draw(bool blend)
         }
         {
             FullScreenScope fullScreen;
+            // Without a shader the textures are drawn as they are, whatever colour was left.
+            if (m_pShader == nullptr)
+                glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
             // Every unit gets coordinates over its whole texture (texels for rectangle ones);
             // a shader makes its own.
             DrawCut(m_pShader == nullptr ? m_nUsed : 0,
@@ -230,7 +267,7 @@ void Transition::Draw(bool blend)
     }
     if (reduced)
     {
-        CutToFront(0.0f);
+        Cut(0.0f, 0.0f);
         Stretch(Int32U(destination), viewport, blend);
     }
     m_nUsed = 0;

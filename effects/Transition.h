@@ -34,6 +34,8 @@ public:
     // size again.
     // set("front", a, b, c): only the part of the quad where a x + b y >= c is drawn (x, y its
     // unit coordinates), for a wipe whose one side shows nothing; 0, 0, 0 draws all of it.
+    // set("back", a, b, c): only the part where a x + b y <= c is drawn; with a front, a band
+    // between two lines. 0, 0, 0 draws all of it.
     const EffectKeys* GetKeys() const override { return &s_keys; }
     static const EffectKeys s_keys;
     // display(context [, "blend"]).
@@ -47,6 +49,9 @@ public:
     // The half-plane a x + b y >= c the quad is cut to; a = b = 0 keeps all of it for c <= 0
     // and nothing for c > 0.
     void SetFront(Float a, Float b, Float c);
+    // The half-plane a x + b y <= c the quad is cut to as well; a = b = 0 keeps all of it for
+    // c >= 0 and nothing for c < 0.
+    void SetBack(Float a, Float b, Float c);
     // The reduced target, or null while the quad is drawn at the screen's size.
     const RenderTarget* GetReducedTarget() const { return m_pReduced.get(); }
     Int32U GetTextureCount() const { return m_nUsed; }
@@ -56,9 +61,9 @@ public:
 private:
     // Draws the reduced target over the viewport of destination (blended when asked).
     void Stretch(Int32U destination, const Int32* viewport, bool blend);
-    // The unit square cut to the front moved by slack towards the side it hides, into
-    // m_polygon / m_nCorners.
-    void CutToFront(Float slack);
+    // The unit square cut to the front and the back, each moved towards the side it hides by
+    // one texel of the given size (0, 0: cut exactly), into m_polygon / m_nCorners.
+    void Cut(Float texelWidth, Float texelHeight);
     // The cut square as one polygon; units 0 to textures - 1 get coordinates over the whole of
     // textureAt(unit), a const Texture*.
     template <class TextureAt>
@@ -77,7 +82,9 @@ private:
     Int32U m_nUsed = 0;
     std::unique_ptr<RenderTarget> m_pReduced;
     Float m_front[3] = {0.0f, 0.0f, 0.0f};
-    // The unit square cut by a straight line has at most five corners.
-    Float m_polygon[5][2] = {};
+    // As -a x - b y >= -c.
+    Float m_back[3] = {0.0f, 0.0f, 0.0f};
+    // The unit square cut by two straight lines has at most six corners.
+    Float m_polygon[6][2] = {};
     Int32U m_nCorners = 0;
 };

@@ -344,7 +344,7 @@ TEST_F(TransitionTest, AReducedResolutionDrawsTheQuadSmallerAndStretchesItOverTh
     }
 }
 
-TEST_F(TransitionTest, AFrontDrawsOnlyThePartOfTheQuadOnItsSide)
+TEST_F(TransitionTest, AFrontAndABackDrawOnlyThePartOfTheQuadOnTheirSides)
 {
     // A red target for the path without a shader, a blue tint for the one with it.
     Run("r = f:create('OffscreenRender', 64, 64) ; r:action('enable', V3(1, 0, 0)) ; "
@@ -361,14 +361,21 @@ TEST_F(TransitionTest, AFrontDrawsOnlyThePartOfTheQuadOnItsSide)
     {
         const char* front;
         float a, b, c; // drawn where a x + b y >= c
+        const char* back;
+        float d, e, f; // and d x + e y <= f
     } cases[] = {
-        {"0, 0, 0", 0, 0, 0},
-        {"1, 1, 1.1", 1, 1, 1.1f}, // the upper right, past the diagonal
-        {"-1, 0, -0.25", -1, 0, -0.25f},
-        {"0, 2, 1.6", 0, 2, 1.6f}, // a strip along the top
-        {"1, 1, -5", 1, 1, -5},    // the whole quad
-        {"0, 0, 1", 0, 0, 1},      // nothing
-        {"1, 1, 2.5", 1, 1, 2.5f}, // past the far corner: nothing
+        {"0, 0, 0", 0, 0, 0, "0, 0, 0", 0, 0, 0},
+        {"1, 1, 1.1", 1, 1, 1.1f, "0, 0, 0", 0, 0, 0}, // the upper right, past the diagonal
+        {"-1, 0, -0.25", -1, 0, -0.25f, "0, 0, 0", 0, 0, 0},
+        {"0, 2, 1.6", 0, 2, 1.6f, "0, 0, 0", 0, 0, 0},      // a strip along the top
+        {"1, 1, -5", 1, 1, -5, "0, 0, 0", 0, 0, 0},         // the whole quad
+        {"0, 0, 1", 0, 0, 1, "0, 0, 0", 0, 0, 0},           // nothing
+        {"1, 1, 2.5", 1, 1, 2.5f, "0, 0, 0", 0, 0, 0},      // past the far corner: nothing
+        {"0, 0, 0", 0, 0, 0, "0, 1, 0.5", 0, 1, 0.5f},      // the lower half
+        {"1, 1, 0.5", 1, 1, 0.5f, "1, 1, 1.5", 1, 1, 1.5f}, // a diagonal band
+        {"1, 1, 0.3", 1, 1, 0.3f, "1, 1, 1.7", 1, 1, 1.7f}, // two corners off: six corners
+        {"1, 1, 1.5", 1, 1, 1.5f, "1, 1, 0.5", 1, 1, 0.5f}, // crossed: nothing
+        {"0, 0, 0", 0, 0, 0, "0, 0, -1", 0, 0, -1},         // nothing
     };
     const struct
     {
@@ -388,14 +395,16 @@ TEST_F(TransitionTest, AFrontDrawsOnlyThePartOfTheQuadOnItsSide)
     {
         for (const auto& c : cases)
         {
-            SCOPED_TRACE(std::string(path.calls) + " / front " + c.front);
+            SCOPED_TRACE(std::string(path.calls) + " / front " + c.front + " / back " + c.back);
             Clear(clear);
-            Run(std::string("t:set('front', ") + c.front + ") ; " + path.calls);
+            Run(std::string("t:set('front', ") + c.front + ") ; t:set('back', " + c.back + ") ; " +
+                path.calls);
             const std::vector<Rgb> frame = ReadFrame();
             int drawn = 0;
             for (const auto& point : points)
             {
-                const bool inside = c.a * point[0] + c.b * point[1] >= c.c;
+                const bool inside = c.a * point[0] + c.b * point[1] >= c.c &&
+                                    c.d * point[0] + c.e * point[1] <= c.f;
                 drawn += inside ? 1 : 0;
                 EXPECT_EQ(
                     At(frame, Int32U(point[0] * kWindowWidth), Int32U(point[1] * kWindowHeight)),
@@ -415,10 +424,10 @@ TEST_F(TransitionTest, AFrontDrawsOnlyThePartOfTheQuadOnItsSide)
     // Three finite numbers; fewer leave the front as it was.
     Transition* transition = EffectAt<Transition>("t");
     ASSERT_NE(transition, nullptr);
-    for (const char* call :
-         {"t:set('front', 0/0, 1, 1)", "t:set('front', 1, 1/0, 1)", "t:set('front', 1, 1, 'x')"})
+    for (const char* call : {"t:set('front', 0/0, 1, 1)", "t:set('front', 1, 1/0, 1)",
+                             "t:set('front', 1, 1, 'x')", "t:set('back', 1, 0/0, 1)"})
         EXPECT_NE(ScriptError(call).find("bad argument"), std::string::npos) << call;
-    Run("t:set('front', 1, 0, 0.5) ; t:set('front', 0, 0)");
+    Run("t:set('back', 0, 0, 0) ; t:set('front', 1, 0, 0.5) ; t:set('front', 0, 0)");
     Clear(clear);
     Run("t:set('texture', 'any', r:get('texture')) ; t:display(ctx)");
     const std::vector<Rgb> half = ReadFrame();
