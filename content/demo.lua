@@ -451,9 +451,9 @@ local function transition(context, from, to, b, progress, useRipple, time)
     rippleQuad:display(context)
     ripple:action("disable")
   else
-    -- The front in x + y: the wave moves it by up to 0.08 either way and the ink line is 0.024
-    -- wide. Behind the band the shader only discards: not drawn; the band overlaps the plain
-    -- part a little (both give the first picture there), so no seam shows between them.
+    -- The front in x + y: the wave moves it by up to 0.08 either way and the ink line reaches
+    -- 0.024 beyond that. Behind the band the shader only discards: not drawn; the band overlaps
+    -- the plain part a little (both give the first picture there), so no seam shows between them.
     local front = 2 * (progress * 1.3 - 0.15)
     wipeCore:set("front", 1, 1, front + 0.11)
     wipeCore:set("texture", "from", textureA)
