@@ -92,9 +92,10 @@ sunburst:set("position", V(0, 0, -25))
 local logo = factory:create("Layer", "textures/logo.png")
 logo:set("size", V(8, 4, 1))
 local logoPosition = V(0, 0, 0)
-local vignette = factory:create("Layer", "textures/vignette.png")
-vignette:set("position", V(0.5, 0.5, 0))
-vignette:set("scale", V(800 / 256, 600 / 256, 1))
+-- Black towards the screen's edges, clear in the middle: drawn as rings of geometry, nothing
+-- over the middle and nothing textured.
+local vignette = factory:create("ColorLayer")
+vignette:set("edges", 0.55, 1.15)
 local halftone = factory:create("Layer", "textures/halftone.png")
 halftone:set("position", V(0.5, 0.1, 0))
 halftone:set("scale", V(800 / 256, 0.2 * 600 / 256, 1))
@@ -487,7 +488,7 @@ local function opening(context, b, seconds)
   showCard(context, nameCard, b, 8, 1.2 * push * push)
 
   vignette:set("alpha", 0.6)
-  vignette:display(context, "2D")
+  vignette:display(context, black)
   -- In from black over the first two bars.
   local dark = 1 - smooth(0, 8, b)
   if dark > 0 then

@@ -4,7 +4,6 @@
 //   logo.png      512 x 256  the party's name in two lines, orange to yellow, black cartoon outline
 //   sunburst.png  256 x 256  pale rays around the centre, the fill benchmark's backdrop
 //   halftone.png  256 x 256  comic-print dots growing towards the bottom
-//   vignette.png  256 x 256  transparent centre darkening to black at the edges
 //   night.png     256 x 256  opaque deep blue fading to black, the closing act's backdrop
 //   card.png      512 x 256  white rounded card, thick black outline, orange offset shadow: the
 //                            panel behind the facts in the white act
@@ -164,20 +163,6 @@ bool Halftone(const std::string& path)
     return WritePng(image, path);
 }
 
-bool Vignette(const std::string& path)
-{
-    Image image(256, 256);
-    for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x)
-        {
-            const double dx = (x - 127.5) / 128, dy = (y - 127.5) / 128;
-            const double d = std::sqrt(dx * dx + dy * dy);
-            const double a = std::clamp((d - 0.55) / 0.6, 0.0, 1.0);
-            image.Set(x, y, 0, 0, 0, a * a * (3 - 2 * a));
-        }
-    return WritePng(image, path);
-}
-
 // Opaque deep blue in the centre to black at the edges: the closing act's backdrop.
 bool Night(const std::string& path)
 {
@@ -276,9 +261,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const bool ok = Logo(face, folder + "/logo.png") && Sunburst(folder + "/sunburst.png") &&
-                    Halftone(folder + "/halftone.png") && Vignette(folder + "/vignette.png") &&
-                    Night(folder + "/night.png") && Card(folder + "/card.png") &&
-                    Plate(folder + "/plate.png");
+                    Halftone(folder + "/halftone.png") && Night(folder + "/night.png") &&
+                    Card(folder + "/card.png") && Plate(folder + "/plate.png");
     FT_Done_Face(face);
     FT_Done_FreeType(library);
     if (!ok)

@@ -57,8 +57,11 @@ TEST_F(EffectFrameAllocation, WarmDisplayCallsAllocateNothing)
     Texture texture(image);
     Camera camera;
     Layer layer(&texture);
-    ColorLayer colourLayer;
+    ColorLayer colourLayer, edgeLayer;
     colourLayer.SetAlpha(0.3f);
+    edgeLayer.SetEdges(0.55f, 1.15f);
+    ScriptBinding<Effect>::Push(L, &edgeLayer, false);
+    lua_setglobal(L, "edgeLayer");
     ScriptBinding<Effect>::Push(L, &camera, false);
     lua_setglobal(L, "camera");
     ScriptBinding<Effect>::Push(L, &layer, false);
@@ -73,6 +76,8 @@ TEST_F(EffectFrameAllocation, WarmDisplayCallsAllocateNothing)
                 layer:display(ctx)
                 layer:display(ctx, '2D')
                 colourLayer:display(ctx)
+                edgeLayer:set('alpha', 0.5 + (i % 2) * 0.1)
+                edgeLayer:display(ctx)
                 local alpha = layer:get('alpha')
             end
         end

@@ -207,6 +207,16 @@ protected:
     // The message of the engine exception the chunk ends with, or "" when it ends without one.
     std::string EngineError(const std::string& chunk) { return EngineErrorOf(*host, chunk); }
 
+    // The message of the script error the chunk raises, or "<no error>".
+    std::string ScriptError(const std::string& chunk)
+    {
+        Run("ok, message = pcall(function() " + chunk + " end)");
+        lua_getglobal(L, "message");
+        std::string message = lua_isstring(L, -1) ? lua_tostring(L, -1) : "<no error>";
+        lua_pop(L, 1);
+        return message;
+    }
+
     double Number(const char* global)
     {
         lua_getglobal(L, global);

@@ -134,13 +134,4 @@ protected:
         EXPECT_EQ(viewport[3], GLint(kWindowHeight));
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
-
-    std::string ScriptError(const std::string& chunk)
-    {
-        Run("ok, message = pcall(function() " + chunk + " end)");
-        lua_getglobal(L, "message");
-        std::string message = lua_isstring(L, -1) ? lua_tostring(L, -1) : "<no error>";
-        lua_pop(L, 1);
-        return message;
-    }
 };

@@ -12,6 +12,9 @@
 #include "resources/ResourceManager.h"
 #include "resources/TextureLoader.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 const Rgb kRed{255, 0, 0};
@@ -222,6 +225,55 @@ TEST_F(TextureLayerTest, ColourLayerBlendsItsColourOverTheFrame)
     }
 }
 
+TEST_F(TextureLayerTest, ColourLayerWithEdgesDarkensTowardsTheEdgesOnly)
+{
+    // A vignette: clear inside 0.55 of the way from the centre to an edge, black past 1.15,
+    // a smooth ramp between; the distance is measured in halves of the window's width and height.
+    const Rgb background{200, 100, 50};
+    ColorLayer layer;
+    layer.SetEdges(0.55f, 1.15f);
+    for (const float alpha : {0.6f, 1.0f})
+    {
+        SCOPED_TRACE(alpha);
+        layer.SetAlpha(alpha);
+        Clear(background);
+        layer.Draw(Vector3Df(0, 0, 0));
+        const std::vector<Rgb> frame = ReadFrame();
+        int worst = 0, untouched = 0, inside = 0;
+        for (Int32U y = 0; y < kWindowHeight; ++y)
+            for (Int32U x = 0; x < kWindowWidth; ++x)
+            {
+                const float u = 2.0f * (float(x) + 0.5f) / float(kWindowWidth) - 1.0f;
+                const float v = 2.0f * (float(y) + 0.5f) / float(kWindowHeight) - 1.0f;
+                const float t = std::clamp((std::sqrt(u * u + v * v) - 0.55f) / 0.6f, 0.0f, 1.0f);
+                const float cover = alpha * t * t * (3.0f - 2.0f * t);
+                const Rgb got = At(frame, x, y);
+                const int want[3] = {int(std::lround(200 * (1 - cover))),
+                                     int(std::lround(100 * (1 - cover))),
+                                     int(std::lround(50 * (1 - cover)))};
+                worst = std::max({worst, std::abs(got.r - want[0]), std::abs(got.g - want[1]),
+                                  std::abs(got.b - want[2])});
+                if (t == 0.0f)
+                {
+                    ++inside;
+                    untouched += got == background ? 1 : 0;
+                }
+            }
+        // The rings are polygons with a linear ramp between them: near, not exact.
+        EXPECT_LE(worst, 4);
+        EXPECT_GT(inside, 2000);
+        EXPECT_EQ(untouched, inside) << "the clear middle is not drawn over";
+        EXPECT_EQ(At(frame, 0, 0), (alpha == 1.0f ? Rgb{0, 0, 0} : Rgb{80, 40, 20}));
+    }
+    // Back to the whole viewport.
+    layer.SetEdges(0.0f, 0.0f);
+    layer.SetAlpha(0.5f);
+    Clear(background);
+    layer.Draw(Vector3Df(0, 0, 0));
+    const std::vector<Rgb> frame = ReadFrame();
+    EXPECT_EQ(Count(frame, Rgb{100, 50, 25}), int(frame.size()));
+}
+
 TEST_F(TextureLayerTest, EffectsLeaveTheCommonStateAsTheyFoundIt)
 {
     DecodedImage square = Solid(64, 64, kRed);
@@ -231,8 +283,9 @@ TEST_F(TextureLayerTest, EffectsLeaveTheCommonStateAsTheyFoundIt)
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindTexture(GL_TEXTURE_RECTANGLE_ARB, 0);
     Layer squareLayer(&power), rectangleLayer(&rectangle);
-    ColorLayer colourLayer;
+    ColorLayer colourLayer, edgeLayer;
     colourLayer.SetAlpha(0.5f);
+    edgeLayer.SetEdges(0.5f, 1.0f);
 
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -250,6 +303,7 @@ TEST_F(TextureLayerTest, EffectsLeaveTheCommonStateAsTheyFoundIt)
         [&] { rectangleLayer.Draw(true); },
         [&] { rectangleLayer.Draw(false); },
         [&] { colourLayer.Draw(Vector3Df(1, 1, 1)); },
+        [&] { edgeLayer.Draw(Vector3Df(1, 1, 1)); },
     };
     int index = 0;
     for (const auto& draw : draws)
@@ -269,6 +323,8 @@ TEST_F(TextureLayerTest, EffectsLeaveTheCommonStateAsTheyFoundIt)
         EXPECT_FALSE(glIsEnabled(GL_BLEND));
         EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
         EXPECT_FALSE(glIsEnabled(GL_TEXTURE_RECTANGLE_ARB));
+        EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+        EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
         EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
         EXPECT_EQ(bound2D, 0);
         EXPECT_EQ(boundRectangle, 0);
@@ -407,6 +463,32 @@ TEST_F(ScriptedLayerTest, VectorsPlaceScaleAndSizeTheQuad)
         EXPECT_NEAR(Count(frame, kGreen), c.covered, int(kWindowWidth + kWindowHeight));
         EXPECT_EQ(At(frame, c.x, c.y), kGreen);
     }
+}
+
+TEST_F(ScriptedLayerTest, ColourLayerEdgesTakeTwoDistancesOrNone)
+{
+    Run("c = EffectFactory():create('ColorLayer')");
+    ColorLayer* layer = EffectAt<ColorLayer>("c");
+    ASSERT_NE(layer, nullptr);
+    Run("c:set('edges', 0.5, 1.2)");
+    EXPECT_EQ(layer->GetInnerEdge(), 0.5f);
+    EXPECT_EQ(layer->GetOuterEdge(), 1.2f);
+    // Refused, and the edges stay as they were.
+    for (const char* call :
+         {"c:set('edges', 0.5, 0.5)", "c:set('edges', 0.8, 0.2)", "c:set('edges', -0.1, 1)",
+          "c:set('edges', 0/0, 1)", "c:set('edges', 0, 1/0)"})
+    {
+        EXPECT_NE(ScriptError(call).find("bad argument"), std::string::npos) << call;
+        EXPECT_EQ(layer->GetInnerEdge(), 0.5f) << call;
+        EXPECT_EQ(layer->GetOuterEdge(), 1.2f) << call;
+    }
+    // One number is too few: the edges stay as they were.
+    Run("c:set('edges', 0.7)");
+    EXPECT_EQ(layer->GetInnerEdge(), 0.5f);
+    Run("c:set('edges', 0, 0)");
+    EXPECT_EQ(layer->GetOuterEdge(), 0.0f);
+    Run("c:set('edges', 0, 0.3)");
+    EXPECT_EQ(layer->GetOuterEdge(), 0.3f);
 }
 
 TEST_F(ScriptedLayerTest, ColourLayerFromScriptsBlendsItsColourOrWhite)
