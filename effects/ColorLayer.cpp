@@ -95,7 +95,7 @@ void ColorLayer::BuildRings()
             ring <= s_nRings ? m_inner + (m_outer - m_inner) * Float(ring) / Float(s_nRings) : far;
         for (Int32U i = 0; i < s_nSegments; ++i)
         {
-            Vertex& v = m_vertices[std::size_t(ring) * s_nSegments + i];
+            ColoredVertex& v = m_vertices[std::size_t(ring) * s_nSegments + i];
             v.x = 0.5f + 0.5f * d * std::cos(step * Float(i));
             v.y = 0.5f + 0.5f * d * std::sin(step * Float(i));
         }
@@ -125,7 +125,7 @@ void ColorLayer::DrawRings(const Vector3Df& color)
         for (std::size_t k = 0; k < m_vertices.size(); ++k)
         {
             const Int32U ring = Int32U(k / s_nSegments);
-            Vertex& v = m_vertices[k];
+            ColoredVertex& v = m_vertices[k];
             v.r = color.x;
             v.g = color.y;
             v.b = color.z;
@@ -136,16 +136,8 @@ void ColorLayer::DrawRings(const Vector3Df& color)
     }
     {
         UnitOrthoScope ortho;
-        BlendScope blend;
-        SmoothShadingScope smooth;
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &m_vertices[0].x);
-        glColorPointer(4, GL_FLOAT, sizeof(Vertex), &m_vertices[0].r);
-        glDrawElements(GL_TRIANGLES, GLsizei(m_indices.size()), GL_UNSIGNED_SHORT,
-                       m_indices.data());
-        glDisableClientState(GL_COLOR_ARRAY);
-        glDisableClientState(GL_VERTEX_ARRAY);
+        DrawColoredTriangles(m_vertices.data(), Int32U(m_vertices.size()), m_indices.data(),
+                             Int32U(m_indices.size()));
     }
     CheckOpenGLError();
 }

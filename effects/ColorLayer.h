@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/Types.h"
+#include "effects/GLState.h"
 #include "math/Vector3D.h"
 #include "script/Effect.h"
 
@@ -37,10 +38,6 @@ public:
     static constexpr Int32U s_nSegments = 32;
 
 private:
-    struct Vertex
-    {
-        float x, y, r, g, b, a;
-    };
     void BuildRings();
     void DrawRings(const Vector3Df& color);
 
@@ -49,7 +46,7 @@ private:
     Float m_outer = 0.0f;
     // The rings' points (positions built when the edges change, colours when the colour or the
     // alpha does) and the triangles between them.
-    std::vector<Vertex> m_vertices;
+    std::vector<ColoredVertex> m_vertices;
     std::vector<Int16U> m_indices;
     Vector3Df m_builtColor = Vector3Df(-1.0f, -1.0f, -1.0f);
     Float m_builtAlpha = -1.0f;

@@ -112,3 +112,20 @@ void DrawTexturedUnitQuad(Float s, Float t)
     UnitQuadVertices(0.0f, 0.0f, s, t);
     glEnd();
 }
+
+void DrawColoredTriangles(const ColoredVertex* vertices, Int32U count, const Int16U* indices,
+                          Int32U indexCount)
+{
+    BlendScope blend;
+    SmoothShadingScope smooth;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(2, GL_FLOAT, sizeof(ColoredVertex), &vertices[0].x);
+    glColorPointer(4, GL_FLOAT, sizeof(ColoredVertex), &vertices[0].r);
+    if (indices != nullptr)
+        glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_SHORT, indices);
+    else
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(count));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}

@@ -84,3 +84,13 @@ void UnitQuadVertices(Float s0, Float t0, Float s1, Float t1);
 // The unit square as one quad, untextured or textured from (0, 0) to (s, t).
 void DrawUnitQuad();
 void DrawTexturedUnitQuad(Float s, Float t);
+
+// A corner of smooth-shaded, vertex-coloured 2D geometry.
+struct ColoredVertex
+{
+    float x, y, r, g, b, a;
+};
+// Blended, smooth-shaded triangles from client arrays: count vertices taken in order, or
+// indexCount indices into them when indices is not null. The arrays are disabled again.
+void DrawColoredTriangles(const ColoredVertex* vertices, Int32U count,
+                          const Int16U* indices = nullptr, Int32U indexCount = 0);

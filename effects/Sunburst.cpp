@@ -103,7 +103,7 @@ void Sunburst::Build()
     m_vertices.resize(size_t(m_nRays) * kVerticesPerRay);
     const Float width = g_fPi / Float(m_nRays);
     const Float across[4] = {0.0f, m_softness, 1.0f - m_softness, 1.0f};
-    Vertex* out = m_vertices.data();
+    ColoredVertex* out = m_vertices.data();
     for (Int32 ray = 0; ray < m_nRays; ++ray)
     {
         const Float start = 2.0f * width * Float(ray);
@@ -111,7 +111,7 @@ void Sunburst::Build()
             for (int j = 0; j < 3; ++j)
             {
                 // The corners of one band, counter-clockwise seen from +z.
-                Vertex corner[4];
+                ColoredVertex corner[4];
                 const int ai[4] = {i, i, i + 1, i + 1}, rj[4] = {j, j + 1, j + 1, j};
                 for (int k = 0; k < 4; ++k)
                 {
@@ -147,17 +147,7 @@ void Sunburst::Draw()
     if (m_rotation != 0.0f)
         glRotatef(RadToDeg(m_rotation), 0.0f, 0.0f, 1.0f);
     glScalef(m_size.x * 0.5f, m_size.y * 0.5f, 1.0f);
-    {
-        BlendScope blend;
-        SmoothShadingScope smooth;
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &m_vertices[0].x);
-        glColorPointer(4, GL_FLOAT, sizeof(Vertex), &m_vertices[0].r);
-        glDrawArrays(GL_TRIANGLES, 0, GLsizei(m_vertices.size()));
-        glDisableClientState(GL_COLOR_ARRAY);
-        glDisableClientState(GL_VERTEX_ARRAY);
-    }
+    DrawColoredTriangles(m_vertices.data(), Int32U(m_vertices.size()));
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     CheckOpenGLError();

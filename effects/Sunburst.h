@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/Types.h"
+#include "effects/GLState.h"
 #include "math/Vector3D.h"
 #include "script/Effect.h"
 
@@ -40,10 +41,6 @@ public:
     void Draw();
 
 private:
-    struct Vertex
-    {
-        float x, y, r, g, b, a;
-    };
     void Build();
 
     Int32 m_nRays = 16;
@@ -54,6 +51,6 @@ private:
     Vector3Df m_size = Vector3Df(1.0f, 1.0f, 1.0f);
     Float m_rotation = 0.0f;
     // Triangles, rebuilt when the rays, their softness or their colour change.
-    std::vector<Vertex> m_vertices;
+    std::vector<ColoredVertex> m_vertices;
     bool m_bDirty = true;
 };
