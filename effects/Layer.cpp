@@ -108,16 +108,57 @@ void Layer::DrawQuad(bool overlay)
         py = m_position.y;
         pz = m_position.z;
     }
+    // The quad as a grid of cells split at the breaks (fractions of its width and height); a
+    // texture without a one-coloured core has the single cell [0, 1] × [0, 1].
+    const SolidCore& core = m_pTexture->GetSolidCore();
+    const bool split = !core.IsEmpty();
+    Float u[4] = {0.0f, 1.0f, 1.0f, 1.0f};
+    Float v[4] = {0.0f, 1.0f, 1.0f, 1.0f};
+    if (split)
+    {
+        // The core inset by a texel on each side: there bilinear filtering reads core texels
+        // only, so the textured cells and the plain middle give the same colours at the seam.
+        const Float w = Float(m_pTexture->GetWidth()), h = Float(m_pTexture->GetHeight());
+        u[1] = Float(core.x0 + 1) / w;
+        u[2] = Float(core.x1 - 1) / w;
+        v[1] = Float(core.y0 + 1) / h;
+        v[2] = Float(core.y1 - 1) / h;
+    }
+    const int cells = split ? 3 : 1;
+    const auto corner = [&](int i, int j, bool textured) {
+        if (textured)
+            glTexCoord2f(smax * u[i], tmax * v[j]);
+        glVertex3f(px - hw + 2.0f * hw * u[i], py - hh + 2.0f * hh * v[j], pz);
+    };
     glBegin(GL_QUADS);
     glColor4f(1.0f, 1.0f, 1.0f, m_alpha);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(px - hw, py - hh, pz);
-    glTexCoord2f(smax, 0.0f);
-    glVertex3f(px + hw, py - hh, pz);
-    glTexCoord2f(smax, tmax);
-    glVertex3f(px + hw, py + hh, pz);
-    glTexCoord2f(0.0f, tmax);
-    glVertex3f(px - hw, py + hh, pz);
+    for (int j = 0; j < cells; ++j)
+        for (int i = 0; i < cells; ++i)
+        {
+            if (split && i == 1 && j == 1)
+                continue;
+            corner(i, j, true);
+            corner(i + 1, j, true);
+            corner(i + 1, j + 1, true);
+            corner(i, j + 1, true);
+        }
     glEnd();
-    m_pTexture->Unbind();
+    if (split)
+    {
+        // The middle untextured, in the core's colour; unblended when nothing shows through.
+        m_pTexture->Unbind();
+        if (m_alpha >= 1.0f && core.colour[3] == 255)
+            glDisable(GL_BLEND);
+        glColor4f(core.colour[0] / 255.0f, core.colour[1] / 255.0f, core.colour[2] / 255.0f,
+                  core.colour[3] / 255.0f * m_alpha);
+        glBegin(GL_QUADS);
+        corner(1, 1, false);
+        corner(2, 1, false);
+        corner(2, 2, false);
+        corner(1, 2, false);
+        glEnd();
+        glColor4f(1.0f, 1.0f, 1.0f, m_alpha);
+    }
+    else
+        m_pTexture->Unbind();
 }

@@ -1,6 +1,8 @@
 // A texture drawn as one blended quad: in the current 3D space, centred on its position and
 // sized by size × scale, or in a 2D overlay where the unit square is an 800 × 600 reference
-// screen and the quad keeps the texture's pixel size (times scale), turned by rotation.
+// screen and the quad keeps the texture's pixel size (times scale), turned by rotation. When the
+// texture has a large one-coloured middle (a panel), that part goes over untextured, the rest
+// of the quad textured around it: the same pixels at a fraction of the fill cost.
 #pragma once
 
 #include "math/Vector3D.h"

@@ -20,6 +20,8 @@ Texture::Texture(DecodedImage& image)
     const bool usable = image.HasPixels() && image.components == components &&
                         Int64U(image.rowBytes) == Int64U(image.width) * components;
     Upload(usable ? image.pixels.get() : nullptr);
+    if (usable)
+        m_solidCore = FindSolidCore(image.pixels.get(), m_nWidth, m_nHeight, components);
     image.pixels.reset();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Types.h"
+#include "effects/SolidCore.h"
 #include "script/Effect.h"
 
 #include <memory>
@@ -45,6 +46,9 @@ public:
     // The far corner of the texture's coordinates: (1, 1), or the size in texels for the
     // rectangle target, which is addressed that way.
     void GetTexCoordExtent(Float& s, Float& t) const;
+    // The largest one-coloured rectangle of the loaded picture, if it pays to draw it apart;
+    // always empty for render targets and pictures without pixels.
+    const SolidCore& GetSolidCore() const { return m_solidCore; }
 
 private:
     void Upload(const void* pixels);
@@ -54,6 +58,7 @@ private:
     Int32U m_nFormat;
     Int32U m_nTarget;
     Int32U m_nName;
+    SolidCore m_solidCore;
 };
 
 // The texture loader's factory: builds and uploads a Texture from a decoded image. Needs the

@@ -6,14 +6,19 @@
 #include "support/FileFixtures.h"
 
 #include "effects/ColorLayer.h"
+#include "effects/GLState.h"
 #include "effects/Layer.h"
+#include "effects/SolidCore.h"
 #include "effects/Texture.h"
 #include "files/Directory.h"
 #include "resources/ResourceManager.h"
 #include "resources/TextureLoader.h"
+#include "math/MathUtils.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -513,3 +518,190 @@ TEST_F(ScriptedLayerTest, ColourLayerFromScriptsBlendsItsColourOrWhite)
 }
 
 } // namespace
+
+namespace
+{
+// An RGBA picture, rows bottom first, from a function giving each texel's four bytes.
+std::vector<Int8U> Texels(Int32U width, Int32U height,
+                          const std::function<std::array<Int8U, 4>(Int32U x, Int32U y)>& texel)
+{
+    std::vector<Int8U> bytes;
+    for (Int32U y = 0; y < height; ++y)
+        for (Int32U x = 0; x < width; ++x)
+        {
+            const std::array<Int8U, 4> t = texel(x, y);
+            bytes.insert(bytes.end(), t.begin(), t.end());
+        }
+    return bytes;
+}
+
+const std::array<Int8U, 4> kWhiteTexel{255, 255, 255, 255};
+const std::array<Int8U, 4> kInkTexel{0, 0, 0, 255};
+const std::array<Int8U, 4> kClearTexel{0, 0, 0, 0};
+
+// A card: clear margin, ink outline, white inside, and an orange corner patch in the inside.
+std::array<Int8U, 4> CardTexel(Int32U x, Int32U y, Int32U width, Int32U height)
+{
+    if (x < 2 || y < 2 || x >= width - 2 || y >= height - 2)
+        return kClearTexel;
+    if (x < 4 || y < 4 || x >= width - 4 || y >= height - 4)
+        return kInkTexel;
+    if (x < 10 && y < 8)
+        return {255, Int8U(110 + 10 * x), 20, Int8U(120 + 15 * y)};
+    return kWhiteTexel;
+}
+} // namespace
+
+TEST(SolidCoreTest, FindsTheLargestRectangleOfTheCentreColourWhenItPays)
+{
+    const struct
+    {
+        const char* what;
+        Int32U width, height;
+        std::function<std::array<Int8U, 4>(Int32U, Int32U)> texel;
+        Int32U x0, y0, x1, y1; // all 0: no core
+    } cases[] = {
+        {"one colour", 8, 8, [](Int32U, Int32U) { return kWhiteTexel; }, 0, 0, 8, 8},
+        {"a card", 64, 32, [](Int32U x, Int32U y) { return CardTexel(x, y, 64, 32); }, 10, 4, 60,
+         28},
+        {"two white parts: the larger one", 32, 16,
+         [](Int32U x, Int32U) { return x == 20 ? kInkTexel : kWhiteTexel; }, 0, 0, 20, 16},
+        {"an L: its larger bar", 16, 16,
+         [](Int32U x, Int32U y) { return x < 6 && y >= 4 ? kInkTexel : kWhiteTexel; }, 6, 0, 16,
+         16},
+        {"under a quarter of the picture", 16, 16,
+         [](Int32U x, Int32U y) {
+             return x >= 5 && x < 11 && y >= 5 && y < 11 ? kWhiteTexel : kInkTexel;
+         },
+         0, 0, 0, 0},
+        {"thinner than 4 texels", 64, 3, [](Int32U, Int32U) { return kWhiteTexel; }, 0, 0, 0, 0},
+        {"a colour differing in alpha only", 8, 8,
+         [](Int32U x, Int32U) {
+             return x < 4 ? std::array<Int8U, 4>{255, 255, 255, 254} : kWhiteTexel;
+         },
+         4, 0, 8, 8},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::vector<Int8U> bytes = Texels(c.width, c.height, c.texel);
+        const SolidCore core = FindSolidCore(bytes.data(), c.width, c.height, 4);
+        EXPECT_EQ(core.x0, c.x0);
+        EXPECT_EQ(core.y0, c.y0);
+        EXPECT_EQ(core.x1, c.x1);
+        EXPECT_EQ(core.y1, c.y1);
+        if (!core.IsEmpty())
+        {
+            const std::array<Int8U, 4> centre = c.texel(c.width / 2, c.height / 2);
+            EXPECT_TRUE(std::equal(centre.begin(), centre.end(), core.colour));
+        }
+    }
+
+    // Three bytes a texel: opaque. Nothing to read: no core.
+    const std::vector<Int8U> rgb(8 * 8 * 3, 40);
+    const SolidCore opaque = FindSolidCore(rgb.data(), 8, 8, 3);
+    EXPECT_EQ(opaque.x1, 8u);
+    EXPECT_EQ(opaque.colour[0], 40);
+    EXPECT_EQ(opaque.colour[3], 255);
+    EXPECT_TRUE(FindSolidCore(nullptr, 8, 8, 4).IsEmpty());
+    EXPECT_TRUE(FindSolidCore(rgb.data(), 0, 8, 3).IsEmpty());
+}
+
+// A layer whose texture has a one-coloured core draws it apart, untextured: the pixels must be
+// those of the one textured quad, in 3D under a perspective and in the turned 2D overlay, opaque
+// and half transparent over a backdrop, at the core's seams too.
+TEST_F(TextureLayerTest, AOneColouredCoreDrawsTheSamePixelsAsTheWholeTexturedQuad)
+{
+    const Int32U width = 64, height = 32;
+    const std::vector<Int8U> bytes =
+        Texels(width, height, [](Int32U x, Int32U y) { return CardTexel(x, y, width, height); });
+    DecodedImage image;
+    image.width = width;
+    image.height = height;
+    image.bitDepth = 8;
+    image.format = g_nImageFormatRGBA;
+    image.components = 4;
+    image.rowBytes = width * 4;
+    image.pixels.reset(new Byte[bytes.size()]);
+    std::copy(bytes.begin(), bytes.end(), image.pixels.get());
+    Texture texture(image);
+    ASSERT_FALSE(texture.GetSolidCore().IsEmpty());
+    Layer layer(&texture);
+
+    // The reference: the texture on one quad with the given corners, modulated by the alpha.
+    const auto plainQuad = [&](Float x0, Float y0, Float x1, Float y1, Float z, Float alpha) {
+        texture.Bind();
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4f(1.0f, 1.0f, 1.0f, alpha);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0.0f, 0.0f);
+        glVertex3f(x0, y0, z);
+        glTexCoord2f(1.0f, 0.0f);
+        glVertex3f(x1, y0, z);
+        glTexCoord2f(1.0f, 1.0f);
+        glVertex3f(x1, y1, z);
+        glTexCoord2f(0.0f, 1.0f);
+        glVertex3f(x0, y1, z);
+        glEnd();
+        glDisable(GL_BLEND);
+        texture.Unbind();
+    };
+    const auto compare = [&](const std::function<void()>& viaLayer,
+                             const std::function<void()>& viaQuad) {
+        Clear(Rgb{30, 90, 160});
+        viaLayer();
+        const std::vector<Rgb> got = ReadFrame();
+        Clear(Rgb{30, 90, 160});
+        viaQuad();
+        const std::vector<Rgb> want = ReadFrame();
+        int differing = 0, white = 0;
+        for (std::size_t i = 0; i < got.size(); ++i)
+        {
+            differing += Near(got[i], want[i], 1) ? 0 : 1;
+            white += got[i] == Rgb{255, 255, 255} ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0);
+        return white;
+    };
+
+    for (const Float alpha : {1.0f, 0.5f})
+    {
+        SCOPED_TRACE(testing::Message() << "alpha " << alpha);
+        layer.SetAlpha(alpha);
+
+        // 3D: a quad 3 by 1.5 units, turned about y, under a perspective.
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glFrustum(-0.4, 0.4, -0.3, 0.3, 1.0, 20.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glTranslatef(0.0f, 0.0f, -4.0f);
+        glRotatef(35.0f, 0.0f, 1.0f, 0.0f);
+        layer.SetSize(Vector3Df(3.0f, 1.5f, 1.0f));
+        layer.SetPosition(Vector3Df(0.1f, -0.2f, 0.3f));
+        const int white3D = compare([&] { layer.Draw(false); },
+                                    [&] { plainQuad(-1.4f, -0.95f, 1.6f, 0.55f, 0.3f, alpha); });
+        EXPECT_GT(white3D, alpha >= 1.0f ? 2000 : -1) << "the card's middle is on the screen";
+
+        // The overlay: centred, the texture 8 times its pixel size, turned by 0.3 radians.
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        layer.SetPosition(Vector3Df(0.5f, 0.5f, 0.0f));
+        layer.SetScale(Vector3Df(8.0f, 8.0f, 1.0f));
+        layer.SetRotation(0.3f);
+        const Float hw = 8.0f * width / 800.0f / 2, hh = 8.0f * height / 600.0f / 2;
+        compare([&] { layer.Draw(true); },
+                [&] {
+                    UnitOrthoScope ortho;
+                    glTranslatef(0.5f, 0.5f, 0.0f);
+                    glRotatef(RadToDeg(0.3f), 0.0f, 0.0f, 1.0f);
+                    plainQuad(-hw, -hh, hw, hh, 0.0f, alpha);
+                });
+        layer.SetScale(Vector3Df(1.0f, 1.0f, 1.0f));
+        layer.SetRotation(0.0f);
+    }
+}
