@@ -16,6 +16,8 @@
 namespace
 {
 bool g_bWarnings = false;
+// Set once a run has said it shows no more warnings.
+bool g_bWarningsCapped = false;
 
 const EffectKey* FindKey(const KeyList& list, const char* name, size_t length)
 {
@@ -107,8 +109,14 @@ Quaternionf QuaternionArgument(lua_State* L, int index)
     return Quaternionf(q[0], q[1], q[2], q[3]);
 }
 
+// Past this many different warnings a run says no more.
+const std::size_t kMaxWarnings = 100;
+// Longer names are cut in a warning.
+const std::size_t kMaxShownName = 64;
+
 // Warned kind and topic pairs, kept as "kind\ntopic". Looked up without allocating, so a script
 // repeating its mistake every frame costs no memory.
+
 std::vector<std::string>& Warned()
 {
     static auto* warned = new std::vector<std::string>();
@@ -119,6 +127,7 @@ std::vector<std::string>& Warned()
 void SetEffectWarnings(bool enabled)
 {
     g_bWarnings = enabled;
+    g_bWarningsCapped = false;
     Warned().clear();
 }
 
@@ -127,18 +136,55 @@ bool AreEffectWarningsEnabled()
     return g_bWarnings;
 }
 
-bool IsFirstWarning(const char* kind, const char* topic)
+bool IsFirstWarning(const char* kind, std::string_view topic)
 {
     if (!g_bWarnings)
         return false;
-    const std::string_view k(kind), t(topic);
-    for (const std::string& seen : Warned())
-        if (seen.size() == k.size() + 1 + t.size() &&
+    const std::string_view k(kind);
+    std::vector<std::string>& warned = Warned();
+    for (const std::string& seen : warned)
+        if (seen.size() == k.size() + 1 + topic.size() &&
             std::string_view(seen).substr(0, k.size()) == k && seen[k.size()] == '\n' &&
-            std::string_view(seen).substr(k.size() + 1) == t)
+            std::string_view(seen).substr(k.size() + 1) == topic)
             return false;
-    Warned().push_back(std::string(k) + '\n' + std::string(t));
+    // A script inventing a new mistake every frame (a key name built from a counter) would
+    // otherwise fill standard error and the list, and slow every look-up down.
+    if (warned.size() >= kMaxWarnings)
+    {
+        if (!g_bWarningsCapped)
+            std::fprintf(stderr,
+                         "warning: more than %u different script warnings; no more are shown\n",
+                         unsigned(kMaxWarnings));
+        g_bWarningsCapped = true;
+        return false;
+    }
+    warned.push_back(std::string(k) + '\n' + std::string(topic));
     return true;
+}
+
+std::string PrintableName(std::string_view name)
+{
+    std::string shown;
+    for (std::size_t i = 0; i < name.size(); ++i)
+    {
+        if (i == kMaxShownName)
+        {
+            shown += "...";
+            break;
+        }
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c == 0)
+            shown += "\\0";
+        else if (c < 0x20 || c == 0x7f)
+        {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", unsigned(c));
+            shown += escaped;
+        }
+        else
+            shown += char(c);
+    }
+    return shown;
 }
 
 namespace
@@ -300,15 +346,16 @@ int DispatchKey(lua_State* L, Effect& effect, const EffectKeys& keys, KeyOperati
     if (key == nullptr)
     {
         // The list of names is made only for a warning not given yet.
-        if (g_bWarnings && IsFirstWarning(keys.kind, name))
+        if (g_bWarnings && IsFirstWarning(keys.kind, std::string_view(name, length)))
         {
             const std::string names = KeyNames(list);
+            const std::string shown = PrintableName(std::string_view(name, length));
             if (operation == KeyOperation::Set)
-                Warn(L, keys.kind, "no key '%s'; keys: %s", name, names.c_str());
+                Warn(L, keys.kind, "no key '%s'; keys: %s", shown.c_str(), names.c_str());
             else if (operation == KeyOperation::Action)
-                Warn(L, keys.kind, "no action '%s'; actions: %s", name, names.c_str());
+                Warn(L, keys.kind, "no action '%s'; actions: %s", shown.c_str(), names.c_str());
             else
-                Warn(L, keys.kind, "no get key '%s'; get keys: %s", name, names.c_str());
+                Warn(L, keys.kind, "no get key '%s'; get keys: %s", shown.c_str(), names.c_str());
         }
         return 0;
     }

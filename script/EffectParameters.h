@@ -18,6 +18,8 @@
 #include <lua.hpp>
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 class ColorScheme;
@@ -129,8 +131,12 @@ const char* ValueTypeName(ValueType type);
 // nothing. Switching forgets which warnings were given.
 void SetEffectWarnings(bool enabled);
 bool AreEffectWarningsEnabled();
-// True when warnings are on and none was given for kind and topic yet (it counts as given now).
-bool IsFirstWarning(const char* kind, const char* topic);
+// True when warnings are on and none was given for kind and topic yet (it counts as given now);
+// false for good once a run has given 100 different warnings (the next one says so instead).
+bool IsFirstWarning(const char* kind, std::string_view topic);
+// A script's name as a warning shows it: control bytes escaped ("\0", "\x1b"), cut after 64
+// bytes with "...".
+std::string PrintableName(std::string_view name);
 // "file:line: warning: <kind>: <text>" on standard error, the place being the innermost script
 // function running.
 void Warn(lua_State* L, const char* kind, const char* format, ...)

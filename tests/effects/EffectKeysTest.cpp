@@ -7,6 +7,7 @@
 #include "script/EffectFactory.h"
 #include "script/EffectParameters.h"
 
+#include <algorithm>
 #include <set>
 
 namespace
@@ -99,6 +100,37 @@ TEST_F(EffectKeysTest, ANameWithAZeroByteInsideIsNoKey)
     }
     Run("r:set('speed', 5)");
     EXPECT_EQ(EffectAt<RibbonEffect>("r")->GetSpeed(), 5.0f);
+
+    // Tools name such a key whole, its control bytes escaped, a long one cut.
+    SetEffectWarnings(true);
+    const std::string keys = "; keys: color, path, geo, speed, outlines, outlineSize, normals, "
+                             "center, text, font\n";
+    EXPECT_EQ(Stderr("r:set('spee\\0d', 5) r:set('spee\\0e', 5) r:set('a\\27[2J', 5)"),
+              "scene.lua:1: warning: Ribbon: no key 'spee\\0d'" + keys +
+                  "scene.lua:1: warning: Ribbon: no key 'spee\\0e'" + keys +
+                  "scene.lua:1: warning: Ribbon: no key 'a\\x1b[2J'" + keys);
+    EXPECT_EQ(Stderr("r:set(string.rep('k', 100), 5)"),
+              "scene.lua:1: warning: Ribbon: no key '" + std::string(64, 'k') + "...'" + keys);
+}
+
+// A script making up a new mistake every frame gets a hundred warnings, then one line saying
+// that no more are shown, then silence.
+TEST_F(EffectKeysTest, ARunGivesAHundredDifferentWarningsAtMost)
+{
+    Run("r = EffectFactory():create('Ribbon')");
+    SetEffectWarnings(true);
+    const std::string said = Stderr("for i = 1, 150 do r:set('k' .. i, 1) end");
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 101);
+    EXPECT_NE(said.find("no key 'k100'"), std::string::npos);
+    EXPECT_EQ(said.find("no key 'k101'"), std::string::npos);
+    const std::string last =
+        "warning: more than 100 different script warnings; no more are shown\n";
+    ASSERT_GT(said.size(), last.size());
+    EXPECT_EQ(said.substr(said.size() - last.size()), last);
+    EXPECT_EQ(Stderr("r:set('colour', 1) EffectFactory():create('Ribon')"), "");
+    // Switching warnings on again starts afresh.
+    SetEffectWarnings(true);
+    EXPECT_NE(Stderr("r:set('colour', 1)").find("no key 'colour'"), std::string::npos);
 }
 
 // Every kind the factory knows declares its keys, each once and described, so --list-kinds
