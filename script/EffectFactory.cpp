@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 const char EffectFactory::s_className[] = "EffectFactory";
 
@@ -41,14 +42,15 @@ const EffectKind* FindKindEntry(const char* name)
 }
 
 // Tools' warnings about a create call that names no kind, or gives arguments the kind ignores.
-void WarnUnknownKind(lua_State* L, const char* name)
+void WarnUnknownKind(lua_State* L, std::string_view name)
 {
     if (!IsFirstWarning(EffectFactory::s_className, name))
         return;
     std::string names;
     for (const EffectKind& kind : Kinds())
         names += (names.empty() ? "" : ", ") + std::string(kind.name);
-    Warn(L, EffectFactory::s_className, "no kind '%s'; kinds: %s", name, names.c_str());
+    Warn(L, EffectFactory::s_className, "no kind '%s'; kinds: %s", PrintableName(name).c_str(),
+         names.c_str());
 }
 
 void WarnIgnoredArguments(lua_State* L, const EffectKind& kind, int given)
@@ -139,13 +141,11 @@ int EffectFactory::create(lua_State* L)
     // Compared as raw bytes: a name with an embedded zero matches no kind.
     size_t length = 0;
     const char* name = lua_tolstring(L, 1, &length);
-    if (std::strlen(name) != length)
-        return 0;
-    const EffectKind* kind = FindKindEntry(name);
+    const EffectKind* kind = std::strlen(name) == length ? FindKindEntry(name) : nullptr;
     if (kind == nullptr)
     {
         if (AreEffectWarningsEnabled())
-            WarnUnknownKind(L, name);
+            WarnUnknownKind(L, std::string_view(name, length));
         return 0;
     }
     if (AreEffectWarningsEnabled())

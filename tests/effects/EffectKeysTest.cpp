@@ -88,7 +88,7 @@ TEST_F(EffectKeysTest, ToolsWarnOncePerKindAndKeyWithThePlaceAndTheValidNames)
 }
 
 // A key name is all the bytes of the script's string: a name with a zero byte inside is no key,
-// however long (and is not read past the declared name's end).
+// however long (and is not read past the declared name's end); no kind either.
 TEST_F(EffectKeysTest, ANameWithAZeroByteInsideIsNoKey)
 {
     Run("r = EffectFactory():create('Ribbon')");
@@ -109,6 +109,10 @@ TEST_F(EffectKeysTest, ANameWithAZeroByteInsideIsNoKey)
               "scene.lua:1: warning: Ribbon: no key 'spee\\0d'" + keys +
                   "scene.lua:1: warning: Ribbon: no key 'spee\\0e'" + keys +
                   "scene.lua:1: warning: Ribbon: no key 'a\\x1b[2J'" + keys);
+    EXPECT_EQ(Stderr("EffectFactory():create('Ribbon\\0')"),
+              "scene.lua:1: warning: EffectFactory: no kind 'Ribbon\\0'; kinds: Camera, Texture, "
+              "Layer, ColorLayer, Sunburst, Font, Text, Shader, OffscreenRender, MotionBlur, Glow, "
+              "Transition, Ribbon, Grappe, Grappe2\n");
     EXPECT_EQ(Stderr("r:set(string.rep('k', 100), 5)"),
               "scene.lua:1: warning: Ribbon: no key '" + std::string(64, 'k') + "...'" + keys);
 }
