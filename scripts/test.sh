@@ -26,6 +26,11 @@ cmake --build "$here/$sanitize" -j"$(nproc)"
 # Mesa's software renderer draws on the calling thread here: fewer threads for LeakSanitizer to
 # stop in its check at exit.
 export LP_NUM_THREADS=0
+# Nor does it use its shader cache here: in a process that loaded shaders from the cache,
+# LeakSanitizer's check at exit may meet a bogus dynamic TLS block and crash ("Tracer caught
+# signal 11"); one layer test did so in 5 runs of 6 with the cache and never without. Compiling
+# every shader afresh costs this tree no time that shows (294 s either way).
+export MESA_SHADER_CACHE_DISABLE=true
 if ! run_tests "$sanitize"; then
   # LeakSanitizer's tracer itself seldom crashes in its check at exit ("Tracer caught signal"),
   # failing a test that passed (three times in some three thousand test processes so far).
