@@ -316,11 +316,15 @@ wipeQuad:set("shader", wipe:get("this"))
 -- Beyond the wave and its ink line the wipe shows the first picture as it is: drawn plain and
 -- opaque there, the shader and the blending only run over the band along the front.
 local wipeCore = factory:create("Transition")
+-- Its picture is mostly the white it was cleared to: on a large screen only the cells around
+-- the subject are textured, the rest filled plain.
+wipeCore:set("trim", true)
 local rippleQuad = factory:create("Transition")
 rippleQuad:set("shader", ripple:get("this"))
 -- The ripple's waves cost the most of any pass: a screen of twice 512 x 512 pixels or more (not
 -- 800 x 600) gets them drawn at that size and stretched; its pictures are 512 x 512 anyway.
 rippleQuad:set("resolution", 512, 512)
+rippleQuad:set("trim", true)
 
 -- Helpers ------------------------------------------------------------------------------------
 local function clamp01(x)

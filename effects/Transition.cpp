@@ -10,6 +10,7 @@
 #include "effects/Texture.h"
 #include "math/MathUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 Transition::Transition() = default;
@@ -68,26 +69,161 @@ Int32U ClipToHalfPlane(const Float (*in)[2], Int32U corners, const Float* line, 
         }
         if ((dp >= 0.0f) != (dq >= 0.0f))
         {
-            const Float t = dp / (dp - dq);
-            out[kept][0] = p[0] + t * (q[0] - p[0]);
-            out[kept][1] = p[1] + t * (q[1] - p[1]);
+            // Measured from the lower corner, so an edge two neighbouring polygons share (in
+            // opposite directions) is cut at the very same point: no seam between them.
+            const bool fromP = p[0] < q[0] || (p[0] == q[0] && p[1] < q[1]);
+            const Float* u = fromP ? p : q;
+            const Float* v = fromP ? q : p;
+            const Float du = fromP ? dp : dq, dv = fromP ? dq : dp;
+            const Float t = du / (du - dv);
+            out[kept][0] = u[0] + t * (v[0] - u[0]);
+            out[kept][1] = u[1] + t * (v[1] - u[1]);
             ++kept;
         }
     }
     return kept;
 }
+
+// The rectangle x0, y0 to x1, y1 cut to front and back (each moved by its slack towards the
+// side it hides) into out, which has room for six corners; returns the corner count.
+Int32U CutToLines(Float x0, Float y0, Float x1, Float y1, const Float* front, Float frontSlack,
+                  const Float* back, Float backSlack, Float (*out)[2])
+{
+    const Float corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    Float once[5][2];
+    const Int32U kept = ClipToHalfPlane(corners, 4, front, frontSlack, once);
+    return ClipToHalfPlane(once, kept, back, backSlack, out);
+}
 } // namespace
 
 void Transition::Cut(Float texelWidth, Float texelHeight)
 {
-    static const Float square[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    Float once[5][2];
-    const Int32U corners = ClipToHalfPlane(
-        square, 4, m_front,
-        std::fabs(m_front[0]) * texelWidth + std::fabs(m_front[1]) * texelHeight, once);
-    m_nCorners = ClipToHalfPlane(
-        once, corners, m_back,
+    m_nCorners = CutToLines(
+        0.0f, 0.0f, 1.0f, 1.0f, m_front,
+        std::fabs(m_front[0]) * texelWidth + std::fabs(m_front[1]) * texelHeight, m_back,
         std::fabs(m_back[0]) * texelWidth + std::fabs(m_back[1]) * texelHeight, m_polygon);
+}
+
+void Transition::CutRectangle(Float x0, Float y0, Float x1, Float y1, bool textured, Float s,
+                              Float t) const
+{
+    Float polygon[6][2];
+    const Int32U corners = CutToLines(x0, y0, x1, y1, m_front, 0.0f, m_back, 0.0f, polygon);
+    // A fan of triangles from the first corner.
+    for (Int32U k = 1; k + 1 < corners; ++k)
+    {
+        for (const Float* corner : {polygon[0], polygon[k], polygon[k + 1]})
+        {
+            if (textured)
+                glTexCoord2f(corner[0] * s, corner[1] * t);
+            glVertex2f(corner[0], corner[1]);
+        }
+    }
+}
+
+bool Transition::FindPlainCells(const Texture& texture)
+{
+    const Int32U width = texture.GetWidth(), height = texture.GetHeight();
+    if (width == 0 || height == 0)
+        return false;
+    const Int32U cell = std::max(kMinCell, (std::max(width, height) + kMaxCells - 1) / kMaxCells);
+    m_nCellSize = cell;
+    m_nCellsX = (width + cell - 1) / cell;
+    m_nCellsY = (height + cell - 1) / cell;
+    const size_t texels = size_t(width) * height;
+    if (m_texels.size() < texels)
+        m_texels.resize(texels);
+    if (m_rowCells.size() < height)
+        m_rowCells.resize(height);
+
+    GLint alignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glActiveTexture(GL_TEXTURE0);
+    texture.Bind();
+    glGetTexImage(GLenum(texture.GetTarget()), 0, GL_RGBA, GL_UNSIGNED_BYTE, m_texels.data());
+    texture.Unbind();
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+
+    // Bilinear filtering anywhere in a cell reads the texels up to one beyond its sides, the
+    // far side's when it wraps: a texel of another colour marks the cells of its neighbours too.
+    m_plainColour = m_texels[0];
+    for (Int32U y = 0; y < height; ++y)
+    {
+        const Int32U* row = &m_texels[size_t(y) * width];
+        Int64U marks = 0;
+        for (Int32U x = 0; x < width; ++x)
+        {
+            if (row[x] != m_plainColour)
+            {
+                const Int32U left = x == 0 ? width - 1 : x - 1;
+                const Int32U right = x + 1 == width ? 0 : x + 1;
+                marks |= (Int64U(1) << (left / cell)) | (Int64U(1) << (x / cell)) |
+                         (Int64U(1) << (right / cell));
+            }
+        }
+        m_rowCells[y] = marks;
+    }
+    Int32U textured = 0;
+    for (Int32U cy = 0; cy < m_nCellsY; ++cy)
+    {
+        Int64U marks = 0;
+        // The rows of the cell and one more on each side, wrapping.
+        const Int32U first = cy * cell, last = std::min(height, first + cell);
+        marks |= m_rowCells[first == 0 ? height - 1 : first - 1];
+        for (Int32U y = first; y < last; ++y)
+            marks |= m_rowCells[y];
+        marks |= m_rowCells[last == height ? 0 : last];
+        m_cells[cy] = marks;
+        textured += Int32U(__builtin_popcountll(marks));
+    }
+    m_nTexturedCells = textured;
+    return textured < m_nCellsX * m_nCellsY;
+}
+
+void Transition::DrawCells(const Texture& texture)
+{
+    const Int32U width = texture.GetWidth(), height = texture.GetHeight();
+    const Int32U cell = m_nCellSize;
+    Float s, t;
+    texture.GetTexCoordExtent(s, t);
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    // Runs of cells alike along each row; the plain ones first, untextured.
+    for (const bool textured : {false, true})
+    {
+        if (textured)
+        {
+            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+            texture.Bind();
+        }
+        else
+        {
+            texture.Unbind();
+            glColor4ubv(reinterpret_cast<const GLubyte*>(&m_plainColour));
+        }
+        glBegin(GL_TRIANGLES);
+        for (Int32U cy = 0; cy < m_nCellsY; ++cy)
+        {
+            const Float y0 = Float(cy * cell) / Float(height);
+            const Float y1 = Float(std::min(height, (cy + 1) * cell)) / Float(height);
+            Int32U cx = 0;
+            while (cx < m_nCellsX)
+            {
+                const bool marked = ((m_cells[cy] >> cx) & 1) != 0;
+                Int32U end = cx + 1;
+                while (end < m_nCellsX && (((m_cells[cy] >> end) & 1) != 0) == marked)
+                    ++end;
+                if (marked == textured)
+                    CutRectangle(Float(cx * cell) / Float(width), y0,
+                                 Float(std::min(width, end * cell)) / Float(width), y1, textured, s,
+                                 t);
+                cx = end;
+            }
+        }
+        glEnd();
+    }
+    glColor4fv(colour);
 }
 
 template <class TextureAt>
@@ -170,6 +306,15 @@ const EffectKey kTransitionSetKeys[] = {
      "draws only the part of the quad where a x + b y <= c; with front, a band between two "
      "lines; 0, 0, 0: all of it",
      SetLine<&Transition::SetBack>},
+    {"trim", ValueType::Custom, 1, "true or false", "false",
+     "on a screen of at least twice the pixels of what is stretched over it (the one texture "
+     "without a shader, or the reduced target), reads that back at each display and draws the "
+     "cells holding only the colour of its first texel untextured: the same pixels, cheaper "
+     "for a render target that is mostly its clear colour",
+     [](Effect& effect, lua_State* L, const ParameterValue&) {
+         static_cast<Transition&>(effect).SetTrim(lua_toboolean(L, 2) != 0);
+         return 0;
+     }},
     {"resolution", ValueType::Integer, 2, "width, height (pixels)", "0, 0",
      "a screen with at least twice width x height pixels gets the quad drawn at that size and "
      "stretched over it (a costly shader then runs over fewer pixels; the stretch is one more "
@@ -222,11 +367,20 @@ void Transition::Draw(bool blend)
     // reduction would not pay for it.
     GLint destination = 0, viewport[4] = {0, 0, 0, 0};
     bool reduced = false;
-    if (m_pReduced)
-    {
+    m_nTexturedCells = m_nCellsX = m_nCellsY = 0;
+    if (m_pReduced || m_bTrim)
         glGetIntegerv(GL_VIEWPORT, viewport);
-        reduced = Int64(viewport[2]) * Int64(viewport[3]) >=
-                  2 * Int64(m_pReduced->GetWidth()) * Int64(m_pReduced->GetHeight());
+    const Int64 screen = Int64(viewport[2]) * Int64(viewport[3]);
+    if (m_pReduced)
+        reduced = screen >= 2 * Int64(m_pReduced->GetWidth()) * Int64(m_pReduced->GetHeight());
+    // The one texture of a plain pass, when trimming pays.
+    const Texture* trimmed = nullptr;
+    if (m_bTrim && !reduced && m_pShader == nullptr && m_nUsed == 1)
+    {
+        const Texture* texture = m_samplers[0].texture;
+        if (screen >= 2 * Int64(texture->GetWidth()) * Int64(texture->GetHeight()) &&
+            FindPlainCells(*texture))
+            trimmed = texture;
     }
     if (reduced)
     {
@@ -255,8 +409,11 @@ void Transition::Draw(bool blend)
                 glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
             // Every unit gets coordinates over its whole texture (texels for rectangle ones);
             // a shader makes its own.
-            DrawCut(m_pShader == nullptr ? m_nUsed : 0,
-                    [this](Int32U i) { return m_samplers[i].texture; });
+            if (trimmed != nullptr)
+                DrawCells(*trimmed);
+            else
+                DrawCut(m_pShader == nullptr ? m_nUsed : 0,
+                        [this](Int32U i) { return m_samplers[i].texture; });
         }
         for (Int32U i = 0; i < m_nUsed; ++i)
         {
@@ -287,10 +444,14 @@ void Transition::Stretch(Int32U destination, const Int32* viewport, bool blend)
         BlendScope blending(blend);
         FullScreenScope fullScreen;
         const Texture& texture = m_pReduced->GetTexture();
+        const bool trim = m_bTrim && FindPlainCells(texture);
         texture.Bind();
         TextureEnvScope replace(GL_REPLACE);
         // Only what the quad covered: the rest of the target is left from earlier displays.
-        DrawCut(1, [&texture](Int32U) { return &texture; });
+        if (trim)
+            DrawCells(texture);
+        else
+            DrawCut(1, [&texture](Int32U) { return &texture; });
         texture.Unbind();
     }
     if (program != 0)

@@ -10,6 +10,7 @@
 #include "script/Effect.h"
 
 #include <memory>
+#include <vector>
 
 class RenderTarget;
 class ShaderProgram;
@@ -32,6 +33,11 @@ public:
     // shader runs over that many pixels only (the stretch is one more pass over the screen: a
     // reduction to more than half the pixels would not pay for it); 0, 0 draws at the screen's
     // size again.
+    // set("trim", on): on a screen of at least twice the pixels of what is stretched over it
+    // (the one texture of a pass without a shader, or the reduced target), that texture is read
+    // back at each display and the cells of it that hold nothing but the colour of its first
+    // texel are drawn untextured in that colour: the same pixels, and a render target that is
+    // mostly its clear colour costs a fraction of a textured pass over the screen.
     // set("front", a, b, c): only the part of the quad where a x + b y >= c is drawn (x, y its
     // unit coordinates), for a wipe whose one side shows nothing; 0, 0, 0 draws all of it.
     // set("back", a, b, c): only the part where a x + b y <= c is drawn; with a front, a band
@@ -46,6 +52,12 @@ public:
     void AddTexture(const char* name, Texture* texture);
     // Throws OpenglException when no target of that size can be made; the old one stays then.
     void SetResolution(Int32 width, Int32 height);
+    void SetTrim(bool trim) { m_bTrim = trim; }
+    bool GetTrim() const { return m_bTrim; }
+    // Of the last display: the cells drawn textured and all cells, 0 and 0 when it was not
+    // trimmed.
+    Int32U GetTexturedCells() const { return m_nTexturedCells; }
+    Int32U GetCells() const { return m_nCellsX * m_nCellsY; }
     // The half-plane a x + b y >= c the quad is cut to; a = b = 0 keeps all of it for c <= 0
     // and nothing for c > 0.
     void SetFront(Float a, Float b, Float c);
@@ -68,6 +80,17 @@ private:
     // textureAt(unit), a const Texture*.
     template <class TextureAt>
     void DrawCut(Int32U textures, TextureAt textureAt) const;
+    // Reads texture back and marks the cells that filtering takes anything but its first
+    // texel's colour from; false when every cell is marked (nothing to gain) or the texture is
+    // empty.
+    bool FindPlainCells(const Texture& texture);
+    // The cut square over those cells: the plain ones untextured in the first texel's colour,
+    // the others from texture, bound on unit 0 and left bound.
+    void DrawCells(const Texture& texture);
+    // Draws the part of a rectangle of unit coordinates inside the cut, with texture
+    // coordinates up to (s, t) when textured, inside glBegin(GL_TRIANGLES).
+    void CutRectangle(Float x0, Float y0, Float x1, Float y1, bool textured, Float s,
+                      Float t) const;
 
     struct Sampler
     {
@@ -87,4 +110,20 @@ private:
     // The unit square cut by two straight lines has at most six corners.
     Float m_polygon[6][2] = {};
     Int32U m_nCorners = 0;
+
+    // Trimming: at most this many cells a side, each at least kMinCell texels.
+    static constexpr Int32U kMaxCells = 64;
+    static constexpr Int32U kMinCell = 16;
+    bool m_bTrim = false;
+    // The texture read back (RGBA), and per texel row the cells its texels mark. Grown to the
+    // largest texture trimmed, then reused.
+    std::vector<Int32U> m_texels;
+    std::vector<Int64U> m_rowCells;
+    // Per cell row, the cells drawn textured (bit x).
+    Int64U m_cells[kMaxCells] = {};
+    Int32U m_nCellSize = kMinCell;
+    Int32U m_nCellsX = 0;
+    Int32U m_nCellsY = 0;
+    Int32U m_nTexturedCells = 0;
+    Int32U m_plainColour = 0;
 };

@@ -435,6 +435,77 @@ TEST_F(TransitionTest, AFrontAndABackDrawOnlyThePartOfTheQuadOnTheirSides)
     EXPECT_EQ(At(half, 3 * kWindowWidth / 4, kWindowHeight / 2), red);
 }
 
+TEST_F(TransitionTest, TrimmingDrawsTheSamePixelsWithThePlainCellsUntextured)
+{
+    // A clear white target (alpha 0) with a half-opaque red corner (its upper right, past
+    // x + y = 1.7): the cells around the corner are textured, the rest is plain.
+    Run("r = f:create('OffscreenRender', 64, 64) ; h = f:create('Shader', 'quad.vs', "
+        "'halfred.ps') ; c = f:create('Transition') ; c:set('shader', h:get('this')) ; "
+        "c:set('front', 1, 1, 1.7) ; r:action('enable', V3(1, 1, 1)) ; h:action('enable') ; "
+        "c:display(ctx) ; h:action('disable') ; r:action('disable') ; "
+        "s = f:create('Shader', 'quad.vs', 'fade.ps') ; t = f:create('Transition')");
+    Transition* transition = EffectAt<Transition>("t");
+    ASSERT_NE(transition, nullptr);
+    // Cut left of a slanted front (x + y / 2 >= 0.4), whose edge crosses the cells.
+    const char* cut = "t:set('front', 1, 0.5, 0.4) ; ";
+    const struct
+    {
+        const char* calls;
+        bool trimmed;
+    } cases[] = {
+        {"t:set('texture', 'any', r:get('texture')) ; t:display(ctx)", true},
+        {"t:set('texture', 'any', r:get('texture')) ; t:display(ctx, 'blend')", true},
+        // Drawn smaller through a shader, uncut: the reduced target is what is trimmed.
+        {"t:set('front', 0, 0, 0) ; t:set('shader', s:get('this')) ; "
+         "t:set('resolution', 80, 60) ; s:action('enable') ; "
+         "s:set('uniform', 'mixing', 'float', 0) ; t:set('texture', 'first', r:get('texture')) ; "
+         "t:set('texture', 'second', r:get('texture')) ; t:display(ctx) ; s:action('disable') ; "
+         "t:set('shader') ; t:set('resolution', 0, 0)",
+         true},
+        // Two textures, or one of more than half the window's pixels: drawn as ever.
+        {"t:set('texture', 'a', r:get('texture')) ; t:set('texture', 'b', r:get('texture')) ; "
+         "t:display(ctx)",
+         false},
+        {"big = big or f:create('OffscreenRender', 128, 128) ; big:action('enable', V3(1, 1, 1)) ; "
+         "big:action('disable') ; t:set('texture', 'any', big:get('texture')) ; t:display(ctx)",
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.calls);
+        Clear(Rgb{0, 255, 0});
+        Run(std::string("t:set('trim', false) ; ") + cut + c.calls);
+        EXPECT_EQ(transition->GetCells(), 0u);
+        const std::vector<Rgb> whole = ReadFrame();
+        Clear(Rgb{0, 255, 0});
+        Run(std::string("t:set('trim', true) ; ") + cut + c.calls);
+        const std::vector<Rgb> trimmed = ReadFrame();
+        if (c.trimmed)
+        {
+            const Rgb corner = At(trimmed, kWindowWidth - 2, kWindowHeight - 2);
+            EXPECT_TRUE(corner.r > 100 && corner.b < 60) << "the red corner is drawn";
+            EXPECT_GT(transition->GetTexturedCells(), 0u);
+            EXPECT_LT(transition->GetTexturedCells(), transition->GetCells());
+        }
+        else
+        {
+            EXPECT_EQ(transition->GetCells(), 0u);
+        }
+        int worst = 0;
+        for (std::size_t i = 0; i < whole.size(); ++i)
+            worst = std::max({worst, std::abs(whole[i].r - trimmed[i].r),
+                              std::abs(whole[i].g - trimmed[i].g),
+                              std::abs(whole[i].b - trimmed[i].b)});
+        EXPECT_LE(worst, 1);
+        // The cut is kept: the green cleared frame shows left of the front.
+        if (std::strstr(c.calls, "'front', 0, 0, 0") == nullptr)
+        {
+            EXPECT_EQ(At(trimmed, 4, 4), (Rgb{0, 255, 0}));
+        }
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+}
+
 TEST_F(TransitionTest, EffectsAndHandlesOfTheWrongKindAreRefused)
 {
     Run("r = f:create('OffscreenRender') ; s = f:create('Shader', 'quad.vs', 'tint.ps') ; "
