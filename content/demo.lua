@@ -316,15 +316,21 @@ wipeQuad:set("shader", wipe:get("this"))
 -- Beyond the wave and its ink line the wipe shows the first picture as it is: drawn plain and
 -- opaque there, the shader and the blending only run over the band along the front.
 local wipeCore = factory:create("Transition")
--- Its picture is mostly the white it was cleared to: on a large screen only the cells around
--- the subject are textured, the rest filled plain.
+-- Its picture is mostly the white it was cleared to, and so is the screen under it (the second
+-- picture is clipped away there): on a large screen only the cells around the subject are drawn.
 wipeCore:set("trim", true)
+wipeCore:set("backdrop", white)
+local wipeClip = factory:create("Clip")
 local rippleQuad = factory:create("Transition")
 rippleQuad:set("shader", ripple:get("this"))
 -- The ripple's waves cost the most of any pass: a screen of twice 512 x 512 pixels or more (not
 -- 800 x 600) gets them drawn at that size and stretched; its pictures are 512 x 512 anyway.
 rippleQuad:set("resolution", 512, 512)
+-- Both its pictures are white around their subjects, and nothing is on the screen before it
+-- but the white the middle act is cleared to: only the cells around the subjects and the
+-- rings are drawn.
 rippleQuad:set("trim", true)
+rippleQuad:set("backdrop", white)
 
 -- Helpers ------------------------------------------------------------------------------------
 local function clamp01(x)
@@ -395,12 +401,13 @@ local function drawGrapes(context, b)
   grapes:display(context)
 end
 
-local function drawLogo(context, b, distance)
+local function drawLogo(context, b, distance, clip)
   textEye:Set(3 * sin(b * 0.15), 0.5 * sin(b * 0.1), distance)
   textTarget:Set(0, 0, 0)
   textCamera:set("eye", textEye)
   textCamera:set("target", textTarget)
   textCamera:display(context)
+  if clip then clip:action("enable") end
   logoPosition:Set(0, 0.2 * sin(b * 0.5), 0)
   logo:set("position", logoPosition)
   logo:display(context)
@@ -418,18 +425,22 @@ local function cardBackdrop(context, b)
   sunburst:display(context)
 end
 
--- The scenes the transitions join; each sets its own camera.
-local function scene(context, n, b)
+-- The scenes the transitions join; each sets its own camera, then the clip when one is given
+-- (the part of the screen the scene will show).
+local function scene(context, n, b, clip)
   if n == 1 then
     follow(context, b, ribbons[3], 16, 0.03)
+    if clip then clip:action("enable") end
     drawRibbon(context, ribbons[3])
   elseif n == 2 then
     orbit(context, b, 0, 2.2, 0, 10, 0.8, 0.05, 0.3)
+    if clip then clip:action("enable") end
     grapes:display(context)
   else
-    drawLogo(context, b, 9)
+    drawLogo(context, b, 9, clip)
     cubesOnTheBeat(context, b, 0, 0, -5)
   end
+  if clip then clip:action("disable") end
 end
 
 -- The first scene into a target; the ripple takes the second one from a target too (it bends
@@ -437,8 +448,14 @@ end
 -- wipe's second scene comes first: switching to the target lets the GL driver draw it while the
 -- first one is being built.
 local function transition(context, from, to, b, progress, useRipple, time)
+  -- The wipe's front in x + y: the wave moves it by up to 0.08 either way and the ink line
+  -- reaches 0.024 beyond that.
+  local front = 2 * (progress * 1.3 - 0.15)
   if not useRipple then
-    scene(context, to, b)
+    -- The second picture stops where the first one's plain part begins (the band covers the
+    -- seam), so the screen under that part holds nothing but the white it was cleared to.
+    wipeClip:set("line", -1, -1, -(front + 0.11))
+    scene(context, to, b, wipeClip)
   end
   targetA:action("enable", white)
   scene(context, from, b)
@@ -456,10 +473,8 @@ local function transition(context, from, to, b, progress, useRipple, time)
     rippleQuad:display(context)
     ripple:action("disable")
   else
-    -- The front in x + y: the wave moves it by up to 0.08 either way and the ink line reaches
-    -- 0.024 beyond that. Behind the band the shader only discards: not drawn; the band overlaps
-    -- the plain part a little (both give the first picture there), so no seam shows between them.
-    local front = 2 * (progress * 1.3 - 0.15)
+    -- Behind the band the shader only discards: not drawn; the band overlaps the plain part a
+    -- little (both give the first picture there), so no seam shows between them.
     wipeCore:set("front", 1, 1, front + 0.11)
     wipeCore:set("texture", "from", textureA)
     wipeCore:display(context)

@@ -12,6 +12,7 @@
 #include "effects/OffscreenRender.h"
 #include "effects/RenderTarget.h"
 #include "effects/RibbonEffect.h"
+#include "effects/ScreenClip.h"
 #include "effects/ShaderProgram.h"
 #include "effects/Sunburst.h"
 #include "effects/Text.h"
@@ -66,6 +67,11 @@ Effect* CreateLayer(lua_State* L, int)
 Effect* CreateSunburst(lua_State*, int)
 {
     return new Sunburst();
+}
+
+Effect* CreateScreenClip(lua_State*, int)
+{
+    return new ScreenClip();
 }
 
 Effect* CreateColorLayer(lua_State*, int)
@@ -230,6 +236,7 @@ void RegisterEffectKinds()
     EffectFactory::RegisterKind(Kind("Layer", CreateLayer, Layer::s_keys, kTextureArguments));
     EffectFactory::RegisterKind(Kind("ColorLayer", CreateColorLayer, ColorLayer::s_keys));
     EffectFactory::RegisterKind(Kind("Sunburst", CreateSunburst, Sunburst::s_keys));
+    EffectFactory::RegisterKind(Kind("Clip", CreateScreenClip, ScreenClip::s_keys));
     EffectFactory::RegisterKind(Kind("Font", CreateFont, Font::s_keys, kFontArguments));
     EffectFactory::RegisterKind(Kind("Text", CreateText, Text::s_keys));
     EffectFactory::RegisterKind(

@@ -16,6 +16,8 @@ void SetFrameBaseline()
     glDisable(GL_ALPHA_TEST);
     glPointSize(4.0f);
     glEnable(GL_CULL_FACE);
+    // A clip a script left on ends with its frame.
+    glDisable(GL_CLIP_PLANE0);
 }
 
 UnitOrthoScope::UnitOrthoScope()

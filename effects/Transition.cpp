@@ -31,6 +31,13 @@ void Transition::SetResolution(Int32 width, Int32 height)
     CheckOpenGLError();
 }
 
+void Transition::SetBackdrop(const Int8U* rgb)
+{
+    m_bBackdrop = rgb != nullptr;
+    for (int i = 0; i < 3; ++i)
+        m_backdrop[i] = rgb != nullptr ? rgb[i] : 0;
+}
+
 void Transition::SetFront(Float a, Float b, Float c)
 {
     m_front[0] = a;
@@ -189,9 +196,16 @@ void Transition::DrawCells(const Texture& texture)
     texture.GetTexCoordExtent(s, t);
     GLfloat colour[4];
     glGetFloatv(GL_CURRENT_COLOR, colour);
+    // The plain cells change nothing where the screen holds their colour already: drawn
+    // over it they give it again, blended or not.
+    const Int8U* plain = reinterpret_cast<const Int8U*>(&m_plainColour);
+    const bool known = m_bBackdrop && plain[0] == m_backdrop[0] && plain[1] == m_backdrop[1] &&
+                       plain[2] == m_backdrop[2];
     // Runs of cells alike along each row; the plain ones first, untextured.
     for (const bool textured : {false, true})
     {
+        if (!textured && known)
+            continue;
         if (textured)
         {
             glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -313,6 +327,21 @@ const EffectKey kTransitionSetKeys[] = {
      "for a render target that is mostly its clear colour",
      [](Effect& effect, lua_State* L, const ParameterValue&) {
          static_cast<Transition&>(effect).SetTrim(lua_toboolean(L, 2) != 0);
+         return 0;
+     }},
+    {"backdrop", ValueType::Vector3, 0, "colour (vector, optional)", "none",
+     "the colour the screen already holds under the quad (the frame's clear colour where "
+     "nothing was drawn yet): trimmed cells of just that colour are left out; no colour: not "
+     "known",
+     [](Effect& effect, lua_State*, const ParameterValue& value) {
+         Int8U rgb[3];
+         for (int i = 0; i < 3; ++i)
+         {
+             const Float c = value.vector3.Address()[i];
+             // NaN and anything out of range go to the nearest end.
+             rgb[i] = c >= 1.0f ? 255 : c > 0.0f ? Int8U(std::lround(c * 255.0f)) : 0;
+         }
+         static_cast<Transition&>(effect).SetBackdrop(value.present ? rgb : nullptr);
          return 0;
      }},
     {"resolution", ValueType::Integer, 2, "width, height (pixels)", "0, 0",

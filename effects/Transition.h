@@ -38,6 +38,9 @@ public:
     // back at each display and the cells of it that hold nothing but the colour of its first
     // texel are drawn untextured in that colour: the same pixels, and a render target that is
     // mostly its clear colour costs a fraction of a textured pass over the screen.
+    // set("backdrop", colour): the colour the screen already holds under the quad (the frame's
+    // clear colour where nothing else was drawn yet): trimmed cells holding just that colour
+    // are left out. No colour: not known (the default).
     // set("front", a, b, c): only the part of the quad where a x + b y >= c is drawn (x, y its
     // unit coordinates), for a wipe whose one side shows nothing; 0, 0, 0 draws all of it.
     // set("back", a, b, c): only the part where a x + b y <= c is drawn; with a front, a band
@@ -54,6 +57,8 @@ public:
     void SetResolution(Int32 width, Int32 height);
     void SetTrim(bool trim) { m_bTrim = trim; }
     bool GetTrim() const { return m_bTrim; }
+    // rgb: 8 bits each, red lowest, as glColor4ubv reads them; null: not known.
+    void SetBackdrop(const Int8U* rgb);
     // Of the last display: the cells drawn textured and all cells, 0 and 0 when it was not
     // trimmed.
     Int32U GetTexturedCells() const { return m_nTexturedCells; }
@@ -126,4 +131,6 @@ private:
     Int32U m_nCellsY = 0;
     Int32U m_nTexturedCells = 0;
     Int32U m_plainColour = 0;
+    bool m_bBackdrop = false;
+    Int8U m_backdrop[3] = {0, 0, 0};
 };

@@ -43,7 +43,7 @@ const struct
      "outlineSize, normals, center, text, font"},
     {"f:create('Ribon')",
      "scene.lua:4: warning: EffectFactory: no kind 'Ribon'; kinds: Camera, Texture, Layer, "
-     "ColorLayer, Sunburst, Font, Text, Shader, OffscreenRender, MotionBlur, Glow, Transition, "
+     "ColorLayer, Sunburst, Clip, Font, Text, Shader, OffscreenRender, MotionBlur, Glow, Transition, "
      "Ribbon, Grappe, Grappe2"},
     {"c:set('fov')", "scene.lua:5: warning: Camera: key 'fov' does nothing with 0 values; it "
                      "wants 1 (number)"},
@@ -109,10 +109,11 @@ TEST_F(EffectKeysTest, ANameWithAZeroByteInsideIsNoKey)
               "scene.lua:1: warning: Ribbon: no key 'spee\\0d'" + keys +
                   "scene.lua:1: warning: Ribbon: no key 'spee\\0e'" + keys +
                   "scene.lua:1: warning: Ribbon: no key 'a\\x1b[2J'" + keys);
-    EXPECT_EQ(Stderr("EffectFactory():create('Ribbon\\0')"),
-              "scene.lua:1: warning: EffectFactory: no kind 'Ribbon\\0'; kinds: Camera, Texture, "
-              "Layer, ColorLayer, Sunburst, Font, Text, Shader, OffscreenRender, MotionBlur, Glow, "
-              "Transition, Ribbon, Grappe, Grappe2\n");
+    EXPECT_EQ(
+        Stderr("EffectFactory():create('Ribbon\\0')"),
+        "scene.lua:1: warning: EffectFactory: no kind 'Ribbon\\0'; kinds: Camera, Texture, "
+        "Layer, ColorLayer, Sunburst, Clip, Font, Text, Shader, OffscreenRender, MotionBlur, Glow, "
+        "Transition, Ribbon, Grappe, Grappe2\n");
     EXPECT_EQ(Stderr("r:set(string.rep('k', 100), 5)"),
               "scene.lua:1: warning: Ribbon: no key '" + std::string(64, 'k') + "...'" + keys);
 }
@@ -141,7 +142,7 @@ TEST_F(EffectKeysTest, ARunGivesAHundredDifferentWarningsAtMost)
 // documents all of them.
 TEST_F(EffectKeysTest, EveryKindDeclaresDescribedKeys)
 {
-    ASSERT_EQ(EffectFactory::GetKindCount(), 15u);
+    ASSERT_EQ(EffectFactory::GetKindCount(), 16u);
     for (Int32U i = 0; i < EffectFactory::GetKindCount(); ++i)
     {
         const EffectKind& kind = EffectFactory::GetKind(i);

@@ -504,6 +504,35 @@ TEST_F(TransitionTest, TrimmingDrawsTheSamePixelsWithThePlainCellsUntextured)
         }
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
+
+    // A backdrop of the plain colour leaves the plain cells out: on a white screen the same
+    // picture, on a green one the green shows through them; another backdrop changes nothing.
+    const Rgb white{255, 255, 255}, green{0, 255, 0};
+    const struct
+    {
+        const char* backdrop;
+        Rgb screen;
+        Rgb plain; // what a plain cell inside the cut shows
+    } backdrops[] = {
+        {"V3(1, 1, 1)", white, white},
+        {"V3(1, 1, 1)", green, green},
+        {"V3(1, 0, 0)", green, white},
+        {"", green, white},
+    };
+    for (const auto& b : backdrops)
+    {
+        SCOPED_TRACE(b.backdrop);
+        Clear(b.screen);
+        Run(std::string("t:set('trim', true) ; t:set('backdrop'") + (*b.backdrop != 0 ? ", " : "") +
+            b.backdrop + ") ; " + cut +
+            "t:set('texture', 'any', r:get('texture')) ; t:display(ctx)");
+        const std::vector<Rgb> frame = ReadFrame();
+        EXPECT_EQ(At(frame, 96, 36), b.plain);
+        EXPECT_EQ(At(frame, 4, 4), b.screen) << "the cut is kept";
+        const Rgb corner = At(frame, kWindowWidth - 2, kWindowHeight - 2);
+        EXPECT_TRUE(corner.r > 200 && corner.g < 60) << "the textured cells are drawn";
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(TransitionTest, EffectsAndHandlesOfTheWrongKindAreRefused)

@@ -631,14 +631,13 @@ TEST(RenderTool, WarnsOnceAboutUnknownKeysAndKinds)
                                     scratch + "/scene.lua", "--frames", scratch + "/frames"});
     ASSERT_EQ(r.exitCode, 0) << Describe(r);
     const std::string file = scratch + "/scene.lua";
-    EXPECT_EQ(r.err,
-              file +
-                  ":4: warning: Ribbon: no key 'colour'; keys: color, path, geo, speed, "
-                  "outlines, outlineSize, normals, center, text, font\n" +
-                  file +
-                  ":5: warning: EffectFactory: no kind 'Ribon'; kinds: Camera, Texture, "
-                  "Layer, ColorLayer, Sunburst, Font, Text, Shader, OffscreenRender, MotionBlur, "
-                  "Glow, Transition, Ribbon, Grappe, Grappe2\n");
+    EXPECT_EQ(r.err, file +
+                         ":4: warning: Ribbon: no key 'colour'; keys: color, path, geo, speed, "
+                         "outlines, outlineSize, normals, center, text, font\n" +
+                         file +
+                         ":5: warning: EffectFactory: no kind 'Ribon'; kinds: Camera, Texture, "
+                         "Layer, ColorLayer, Sunburst, Clip, Font, Text, Shader, OffscreenRender, "
+                         "MotionBlur, Glow, Transition, Ribbon, Grappe, Grappe2\n");
 }
 
 // docs/effects.md is what --list-kinds prints: regenerate it with
@@ -649,9 +648,9 @@ TEST(RenderTool, ListKindsIsTheCheckedInReference)
     ASSERT_EQ(r.exitCode, 0) << Describe(r);
     EXPECT_EQ(r.err, "");
     for (const char* kind :
-         {"## Camera", "## Texture", "## Layer", "## ColorLayer", "## Sunburst", "## Font",
-          "## Text", "## Shader", "## OffscreenRender", "## MotionBlur", "## Glow", "## Transition",
-          "## Ribbon", "## Grappe\n", "## Grappe2"})
+         {"## Camera", "## Texture", "## Layer", "## ColorLayer", "## Sunburst", "## Clip",
+          "## Font", "## Text", "## Shader", "## OffscreenRender", "## MotionBlur", "## Glow",
+          "## Transition", "## Ribbon", "## Grappe\n", "## Grappe2"})
         EXPECT_NE(r.out.find(kind), std::string::npos) << kind;
     EXPECT_TRUE(r.out == ReadBytes(std::string(CORVALIS_SOURCE_DIR) + "/docs/effects.md"))
         << "docs/effects.md differs from corvalis-render --list-kinds; regenerate it from build/ "
