@@ -396,6 +396,9 @@ local function drawGrapes(context, b)
   camera:display(context)
   grapes:display(context)
   glow:set("disable")
+  -- Nothing is on the screen yet but the middle act's white: the halo's flat surround, which
+  -- would leave that white as it is, is not drawn.
+  glow:set("backdrop", white)
   glow:display(context, 3, 0.012, 0.45 + 0.3 * pulse(b))
   camera:display(context)
   grapes:display(context)
@@ -630,6 +633,7 @@ local function closing(context, b, seconds)
   night:display(context)
   if lb >= 0 then credit:display(context, "jackpot", 0, param) end
   glow:set("disable")
+  glow:set("backdrop")
   glow:display(context, 3, 0.006, 0.55)
   textCamera:display(context)
   if lb >= 0 then credit:display(context, "jackpot", 0, param) end

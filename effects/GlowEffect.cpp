@@ -23,6 +23,11 @@ const EffectKey kGlowSetKeys[] = {
      EnableKey<GlowEffect>},
     {"disable", ValueType::None, 0, nullptr, nullptr, "draw into the window again",
      DisableKey<GlowEffect>},
+    {"backdrop", ValueType::Vector3, 0, "colour (vector, optional)", "none",
+     "the colour the screen holds under the halo when it is displayed (the frame's clear "
+     "colour, nothing else drawn yet): where the layers are one colour that would leave it as "
+     "it is, nothing is drawn; no colour: not known",
+     SetBackdropKey<GlowEffect>},
 };
 } // namespace
 
@@ -195,24 +200,30 @@ void GlowEffect::Composite(const Float* box)
         glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, flat);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
 
-        // Around the box: below it, above it, then left and right of it.
-        const Float x0 = box[0], y0 = box[1], x1 = box[2], y1 = box[3];
-        const Float strips[4][4] = {
-            {0.0f, 0.0f, 1.0f, y0}, {0.0f, y1, 1.0f, 1.0f}, {0.0f, y0, x0, y1}, {x1, y0, 1.0f, y1}};
-        glColor4ub(flat[0], flat[1], flat[2], flat[3]);
-        glBegin(GL_QUADS);
-        for (const auto& strip : strips)
+        // Around the box: below it, above it, then left and right of it; nothing at all where
+        // that colour would give the backdrop back.
+        if (!m_backdrop.IsLeftAsItIs(flat, true))
         {
-            if (strip[2] > strip[0] && strip[3] > strip[1])
+            const Float x0 = box[0], y0 = box[1], x1 = box[2], y1 = box[3];
+            const Float strips[4][4] = {{0.0f, 0.0f, 1.0f, y0},
+                                        {0.0f, y1, 1.0f, 1.0f},
+                                        {0.0f, y0, x0, y1},
+                                        {x1, y0, 1.0f, y1}};
+            glColor4ub(flat[0], flat[1], flat[2], flat[3]);
+            glBegin(GL_QUADS);
+            for (const auto& strip : strips)
             {
-                glVertex2f(strip[0], strip[1]);
-                glVertex2f(strip[2], strip[1]);
-                glVertex2f(strip[2], strip[3]);
-                glVertex2f(strip[0], strip[3]);
+                if (strip[2] > strip[0] && strip[3] > strip[1])
+                {
+                    glVertex2f(strip[0], strip[1]);
+                    glVertex2f(strip[2], strip[1]);
+                    glVertex2f(strip[2], strip[3]);
+                    glVertex2f(strip[0], strip[3]);
+                }
             }
+            glEnd();
+            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         }
-        glEnd();
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     }
     if (textured[2] > textured[0] && textured[3] > textured[1])
     {

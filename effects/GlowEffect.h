@@ -5,10 +5,12 @@
 // texels there only cost time) and that goes over the screen once: on a large screen a
 // full-screen pass per copy would cost most of the frame. Only the part of the screen the
 // glowing parts reach is textured; around it the layers hold one colour, which goes over as
-// such (a fraction of the cost on a Full HD screen).
+// such (a fraction of the cost on a Full HD screen), or not at all where the script tells the
+// colour under it and that one colour would leave it as it is.
 #pragma once
 
 #include "core/Types.h"
+#include "effects/Backdrop.h"
 #include "effects/RenderTarget.h"
 #include "script/Effect.h"
 
@@ -28,7 +30,9 @@ public:
     GlowEffect& operator=(const GlowEffect&) = delete;
 
     // set("enable") binds the target cleared to white with alpha 0; set("disable") draws
-    // into the window again.
+    // into the window again. set("backdrop", colour): the colour the screen holds under the
+    // halo when it is displayed (the frame's clear colour, nothing else drawn yet); no colour:
+    // not known.
     const EffectKeys* GetKeys() const override { return &s_keys; }
     static const EffectKeys s_keys;
     // display(context, count = 0, step = 0.02, alpha = 0.9).
@@ -36,6 +40,7 @@ public:
 
     void Enable();
     void Disable();
+    void SetBackdrop(const Vector3Df* colour) { m_backdrop.Set(colour); }
     // count copies; copy i is cropped by i × step on each side at opacity
     // alpha − i × alpha / count.
     void Draw(Int32 count, Float step, Float alpha);
@@ -61,6 +66,7 @@ private:
     // blending each copy there would.
     RenderTarget m_layers;
     Float m_box[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    Backdrop m_backdrop;
     bool m_bSplit = false;
     // The target read back, one RGB texel after the other.
     Int8U m_pixels[s_nSize * s_nSize * 3];

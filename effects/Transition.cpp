@@ -31,13 +31,6 @@ void Transition::SetResolution(Int32 width, Int32 height)
     CheckOpenGLError();
 }
 
-void Transition::SetBackdrop(const Int8U* rgb)
-{
-    m_bBackdrop = rgb != nullptr;
-    for (int i = 0; i < 3; ++i)
-        m_backdrop[i] = rgb != nullptr ? rgb[i] : 0;
-}
-
 void Transition::SetFront(Float a, Float b, Float c)
 {
     m_front[0] = a;
@@ -198,9 +191,8 @@ void Transition::DrawCells(const Texture& texture)
     glGetFloatv(GL_CURRENT_COLOR, colour);
     // The plain cells change nothing where the screen holds their colour already: drawn
     // over it they give it again, blended or not.
-    const Int8U* plain = reinterpret_cast<const Int8U*>(&m_plainColour);
-    const bool known = m_bBackdrop && plain[0] == m_backdrop[0] && plain[1] == m_backdrop[1] &&
-                       plain[2] == m_backdrop[2];
+    const bool known =
+        m_backdrop.IsLeftAsItIs(reinterpret_cast<const Int8U*>(&m_plainColour), false);
     // Runs of cells alike along each row; the plain ones first, untextured.
     for (const bool textured : {false, true})
     {
@@ -333,17 +325,7 @@ const EffectKey kTransitionSetKeys[] = {
      "the colour the screen already holds under the quad (the frame's clear colour where "
      "nothing was drawn yet): trimmed cells of just that colour are left out; no colour: not "
      "known",
-     [](Effect& effect, lua_State*, const ParameterValue& value) {
-         Int8U rgb[3];
-         for (int i = 0; i < 3; ++i)
-         {
-             const Float c = value.vector3.Address()[i];
-             // NaN and anything out of range go to the nearest end.
-             rgb[i] = c >= 1.0f ? 255 : c > 0.0f ? Int8U(std::lround(c * 255.0f)) : 0;
-         }
-         static_cast<Transition&>(effect).SetBackdrop(value.present ? rgb : nullptr);
-         return 0;
-     }},
+     SetBackdropKey<Transition>},
     {"resolution", ValueType::Integer, 2, "width, height (pixels)", "0, 0",
      "a screen with at least twice width x height pixels gets the quad drawn at that size and "
      "stretched over it (a costly shader then runs over fewer pixels; the stretch is one more "

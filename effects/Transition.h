@@ -7,6 +7,7 @@
 #include "core/String.h"
 #include "core/Types.h"
 #include "core/Vector.h"
+#include "effects/Backdrop.h"
 #include "script/Effect.h"
 
 #include <memory>
@@ -57,8 +58,7 @@ public:
     void SetResolution(Int32 width, Int32 height);
     void SetTrim(bool trim) { m_bTrim = trim; }
     bool GetTrim() const { return m_bTrim; }
-    // rgb: 8 bits each, red lowest, as glColor4ubv reads them; null: not known.
-    void SetBackdrop(const Int8U* rgb);
+    void SetBackdrop(const Vector3Df* colour) { m_backdrop.Set(colour); }
     // Of the last display: the cells drawn textured and all cells, 0 and 0 when it was not
     // trimmed.
     Int32U GetTexturedCells() const { return m_nTexturedCells; }
@@ -131,6 +131,5 @@ private:
     Int32U m_nCellsY = 0;
     Int32U m_nTexturedCells = 0;
     Int32U m_plainColour = 0;
-    bool m_bBackdrop = false;
-    Int8U m_backdrop[3] = {0, 0, 0};
+    Backdrop m_backdrop;
 };

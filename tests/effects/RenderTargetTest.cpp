@@ -467,6 +467,65 @@ TEST_F(GlowTest, OnlyTheHaloIsTexturedAndTheRestMatchesTheLayersExactly)
     }
 }
 
+// Told the colour under it, the glow leaves out its flat surround where that would give the
+// colour back, and draws it as before where it would not.
+TEST_F(GlowTest, ABackdropTheFlatSurroundWouldLeaveAsItIsIsNotDrawnOver)
+{
+    Run("g = f:create('Glow')");
+    GlowEffect* glow = EffectAt<GlowEffect>("g");
+    ASSERT_NE(glow, nullptr);
+    const struct
+    {
+        const char* backdrop;
+        Rgb screen;
+        bool left; // the surround is left out: the screen shows there as it was
+    } cases[] = {
+        {"V3(1, 1, 1)", Rgb{255, 255, 255}, true},
+        // Told white over green: the surround is left out, so the green shows (the script is
+        // trusted).
+        {"V3(1, 1, 1)", Rgb{0, 255, 0}, true},
+        // Over black the white surround washes it: drawn.
+        {"V3(0, 0, 0)", Rgb{0, 0, 0}, false},
+        {"", Rgb{255, 255, 255}, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.backdrop) + " over " + std::to_string(c.screen.g));
+        const auto draw = [&](const std::string& backdrop) {
+            Run("g:set('enable')");
+            FillRect(0.3f, 0.1f, 0.5f, 0.4f, Rgb{255, 0, 0});
+            Run("g:set('disable') ; g:set('backdrop'" + backdrop + ")");
+            Clear(c.screen);
+            Run("g:display(ctx, 3, 0.012, 0.6)");
+            return ReadFrame();
+        };
+        const std::vector<Rgb> unknown = draw("");
+        const std::vector<Rgb> told = draw(*c.backdrop != 0 ? std::string(", ") + c.backdrop : "");
+        ASSERT_NE(glow->GetTexturedBox(), nullptr) << "the halo is split from its surround";
+        // Far from the halo: the screen as it was when the surround is left out.
+        const Rgb far = At(told, 4, 4);
+        if (c.left)
+        {
+            EXPECT_EQ(far, c.screen);
+        }
+        else
+        {
+            EXPECT_TRUE(Near(far, At(unknown, 4, 4), 1));
+        }
+        // Where the screen is what it was told, nothing changes beyond a level.
+        if (c.screen == Rgb{255, 255, 255} || !c.left)
+        {
+            int off = 0;
+            for (std::size_t i = 0; i < told.size(); ++i)
+                off += Near(told[i], unknown[i], 1) ? 0 : 1;
+            EXPECT_EQ(off, 0);
+        }
+        // The halo itself is drawn either way.
+        EXPECT_NE(At(told, kWindowWidth * 7 / 10, kWindowHeight * 6 / 10), c.screen);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+}
+
 // Every call leaves the baseline: nothing bound or enabled, matrices and viewport as before.
 TEST_F(RenderTargetTest, EveryEffectLeavesTheCommonStateBehind)
 {
