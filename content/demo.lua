@@ -649,6 +649,11 @@ end
 -- effects build their meshes and the GL driver compiles its variants here, not in the middle
 -- of the show.
 local warm = false
+-- What the warm-up leaves is hidden under black drawn without the depth test: the fade is
+-- depth-tested at the middle of the depth range, so geometry nearer than that (the scenes' own
+-- cameras are close) showed through it in that one frame.
+local blackTarget = factory:create("OffscreenRender", 4, 4)
+local cover = factory:create("Transition")
 local warmBeats = {MIDDLE + 1, MIDDLE + 33, MIDDLE + 49, MIDDLE + 81, MIDDLE + 97, MIDDLE + 113,
                    MIDDLE + 121, MIDDLE + 134, MIDDLE + 145, MIDDLE + 161, MIDDLE + 193,
                    MIDDLE + 225, MIDDLE + 241, MIDDLE + 269.2, MIDDLE + 269.7, CLOSING + 5,
@@ -701,8 +706,10 @@ function frame(context)
     closing(context, b, seconds)
   end
   if warming and warm then
-    -- Nothing of the scenes just drawn shows through the opening's fade.
-    fade:set("alpha", 1)
-    fade:display(context, black)
+    -- Nothing of the scenes just drawn shows: the frame is black, as the opening's first is.
+    blackTarget:action("enable", black)
+    blackTarget:action("disable")
+    cover:set("texture", "black", blackTarget:get("texture"))
+    cover:display(context)
   end
 end

@@ -140,6 +140,19 @@ TEST_F(WholeShow, FramesEitherSideOfEachActChangeShowTheIntrosBackground)
     }
 }
 
+// The first frame with a frame time draws every scene once to warm the driver up, then hides
+// it all: nothing of those scenes may show (a fade tested against their depth let near
+// ribbons through for that one frame).
+TEST_F(WholeShow, TheWarmUpFrameShowsNothingOfTheScenesItDraws)
+{
+    ASSERT_EQ(s_run.exitCode, 0) << Describe(s_run);
+    const RgbImage image = ReadRgbPng(FramePath(1));
+    int lit = 0;
+    for (unsigned char channel : image.rgb)
+        lit += channel > 8 ? 1 : 0;
+    EXPECT_EQ(lit, 0);
+}
+
 TEST(ShowVideo, TenSecondsOfTheOpeningWithItsSoundtrack)
 {
     const std::string ffprobe = FindProgram("ffprobe");
