@@ -35,8 +35,8 @@ const EffectKey kScreenClipActionKeys[] = {
 
 const EffectKeys ScreenClip::s_keys = {
     "Clip",
-    "Cuts the 3D drawing that follows to one side of a straight line across the screen, at no "
-    "cost per pixel.",
+    "Cuts what is drawn under the camera in use to one side of a straight line across the "
+    "screen, at no cost per pixel (disable it before drawing under another projection).",
     Keys(kScreenClipActionKeys),
     Keys(kScreenClipSetKeys),
     {}};

@@ -1,6 +1,7 @@
-// Cuts the 3D drawing that follows to one side of a straight line across the screen: a user
-// clip plane made from the projection in use when it is enabled, so it costs no pass over the
-// pixels. A transition draws its second picture only where that picture will show.
+// Cuts what is drawn under the camera in use to one side of a straight line across the screen:
+// a user clip plane made from the projection in use when it is enabled, so it costs no pass
+// over the pixels (under another projection the same plane cuts elsewhere: disable it before).
+// A transition draws its second picture only where that picture will show.
 #pragma once
 
 #include "core/Types.h"
