@@ -59,8 +59,8 @@ public:
     void SetTrim(bool trim) { m_bTrim = trim; }
     bool GetTrim() const { return m_bTrim; }
     void SetBackdrop(const Vector3Df* colour) { m_backdrop.Set(colour); }
-    // Of the last display: the cells drawn textured and all cells, 0 and 0 when it was not
-    // trimmed.
+    // Of the last display: the cells drawn textured and all cells (all of them textured when
+    // none was plain), 0 and 0 when nothing was read back.
     Int32U GetTexturedCells() const { return m_nTexturedCells; }
     Int32U GetCells() const { return m_nCellsX * m_nCellsY; }
     // The half-plane a x + b y >= c the quad is cut to; a = b = 0 keeps all of it for c <= 0
