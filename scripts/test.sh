@@ -42,10 +42,18 @@ if ! run_tests "$sanitize"; then
     /Tracer caught signal|LeakSanitizer has encountered a fatal error/ { tracer = 1 }
     /^Test Failed\./ { failed++; if (!tracer) other++ }
     END { print (failed > 0 && other == 0) ? "yes" : "no" }' "$log")"
+  # Which processes meet it shifts with the code and with Mesa's shader cache, in both
+  # directions (a layer test with the cache loaded, the video test of the render tool without
+  # it, each every time): the rerun has the cache on, in an empty folder, so its shaders are
+  # compiled afresh and none is loaded from a cache.
   if [ "$tracer_only" = yes ]; then
-    echo "Only LeakSanitizer's tracer failed; running those tests once more."
+    echo "Only LeakSanitizer's tracer failed; running those tests once more, Mesa's shader cache on."
+    rerun_cache="$here/$sanitize/mesa-cache-rerun"
+    rm -rf "$rerun_cache"
+    mkdir -p "$rerun_cache"
     (cd "$here/$sanitize" &&
-      xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
+      env -u MESA_SHADER_CACHE_DISABLE MESA_SHADER_CACHE_DIR="$rerun_cache" \
+        xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
         ctest --output-on-failure --rerun-failed --timeout 600) || status=1
   else
     status=1
