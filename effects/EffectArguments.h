@@ -8,6 +8,7 @@
 
 #include <lua.hpp>
 
+#include <cmath>
 #include <cstring>
 
 // True when the value at index is a string equal to key (numbers never match).
@@ -26,4 +27,17 @@ inline Vector3Df GetVector3Argument(lua_State* L, int index)
     ParameterValue value;
     ReadValue(L, index, ValueType::Vector3, value);
     return value.vector3;
+}
+
+// A key taking a line a x + b y = c of unit screen coordinates (a Transition's front and back,
+// a Clip's line): three finite numbers, handed to Set of T; anything else is an argument error.
+template <class T, void (T::*Set)(Float, Float, Float)>
+int SetLineKey(Effect& effect, lua_State* L, const ParameterValue& value)
+{
+    const Float a = Float(value.number), b = Float(luaL_checknumber(L, 3)),
+                c = Float(luaL_checknumber(L, 4));
+    if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c))
+        luaL_argerror(L, 2, "a, b, c: finite numbers");
+    (static_cast<T&>(effect).*Set)(a, b, c);
+    return 0;
 }

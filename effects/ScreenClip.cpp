@@ -3,11 +3,7 @@
 #include "display/OpenGL.h"
 #include "effects/CheckOpenGLError.h"
 #include "effects/Drawing.h"
-#include "script/EffectParameters.h"
-
-#include <lua.hpp>
-
-#include <cmath>
+#include "effects/EffectArguments.h"
 
 namespace
 {
@@ -15,14 +11,7 @@ const EffectKey kScreenClipSetKeys[] = {
     {"line", ValueType::Number, 3, "a, b, c (numbers)", "0, 0, 0",
      "what stays drawn once enabled: where a x + b y >= c (x, y from 0 to 1 across the "
      "viewport); 0, 0, 0: all of it",
-     [](Effect& effect, lua_State* L, const ParameterValue& value) {
-         const Float a = Float(value.number), b = Float(luaL_checknumber(L, 3)),
-                     c = Float(luaL_checknumber(L, 4));
-         if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c))
-             luaL_argerror(L, 2, "a, b, c: finite numbers");
-         static_cast<ScreenClip&>(effect).SetLine(a, b, c);
-         return 0;
-     }},
+     SetLineKey<ScreenClip, &ScreenClip::SetLine>},
 };
 const EffectKey kScreenClipActionKeys[] = {
     {"enable", ValueType::None, 0, nullptr, nullptr,

@@ -266,18 +266,6 @@ const char kShaderWanted[] = "shader (a Shader effect or its get(\"this\"))";
 const char kTextureWanted[] =
     "texture (a Texture or OffscreenRender effect, or its get(\"this\") / get(\"texture\"))";
 
-// The front and the back: three finite numbers.
-template <void (Transition::*Set)(Float, Float, Float)>
-int SetLine(Effect& effect, lua_State* L, const ParameterValue& value)
-{
-    const Float a = Float(value.number), b = Float(luaL_checknumber(L, 3)),
-                c = Float(luaL_checknumber(L, 4));
-    if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c))
-        luaL_argerror(L, 2, "a, b, c: finite numbers");
-    (static_cast<Transition&>(effect).*Set)(a, b, c);
-    return 0;
-}
-
 const EffectKey kTransitionSetKeys[] = {
     {"shader", ValueType::EffectOrNil, 0, kShaderWanted, "none",
      "the program whose samplers display points at the texture units; nil removes it",
@@ -307,11 +295,11 @@ const EffectKey kTransitionSetKeys[] = {
     {"front", ValueType::Number, 3, "a, b, c (numbers)", "0, 0, 0",
      "draws only the part of the quad where a x + b y >= c (x, y from 0 to 1 across it), for "
      "a wipe whose one side shows nothing; 0, 0, 0: all of it",
-     SetLine<&Transition::SetFront>},
+     SetLineKey<Transition, &Transition::SetFront>},
     {"back", ValueType::Number, 3, "a, b, c (numbers)", "0, 0, 0",
      "draws only the part of the quad where a x + b y <= c; with front, a band between two "
      "lines; 0, 0, 0: all of it",
-     SetLine<&Transition::SetBack>},
+     SetLineKey<Transition, &Transition::SetBack>},
     {"trim", ValueType::Custom, 1, "true or false", "false",
      "on a screen of at least twice the pixels of what is stretched over it (the one texture "
      "without a shader, or the reduced target), reads that back at each display and draws the "
